@@ -1,0 +1,321 @@
+// The page server as a browser and a hostile site meet it, over loopback:
+// what it answers, what it refuses, the events a page gets, and its stop.
+#include "authoring/page_server.h"
+
+#include <gtest/gtest.h>
+
+#include <httplib/httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "authoring/commands.h"
+#include "authoring/pubblica_esito.h"
+#include "testing/scratch_dir.h"
+#include "testing/subcommand.h"
+
+namespace tratta {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+constexpr char kPagina[] =
+    "<!DOCTYPE html>\n<html><head></head><body data-ready=\"no\"><p>route one</p><script>\n"
+    "\"use strict\";\nconst PLAN=null;\n</script></body></html>\n";
+
+const auto ogni = [](const Json&) { return true; };
+const auto fallito = [](const Json& j) { return !j["failure"].is_null(); };
+auto pagina_n(int n) {
+  return [n](const Json& j) { return j["page"] == n; };
+}
+
+/// A server started on any free port, stopped at the end.
+struct Avviato {
+  PageServer server;
+  Avviato() { EXPECT_EQ(server.start({}), std::nullopt); }
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(5, 0);
+    return c;
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(server.port()); }
+};
+
+/// An event stream read on a thread of its own, as a page reads it.
+class Ascoltatore {
+ public:
+  explicit Ascoltatore(const PageServer& server) : client_("127.0.0.1", server.port()) {
+    filo_ = std::thread([this] {
+      client_.set_read_timeout(10, 0);
+      auto r = client_.Get("/events", [this](const char* dati, size_t n) {
+        std::lock_guard<std::mutex> lock(m_);
+        testo_.append(dati, n);
+        arrivato_.notify_all();
+        return !basta_;
+      });
+      std::lock_guard<std::mutex> lock(m_);
+      finito_ = true;
+      arrivato_.notify_all();
+    });
+  }
+  ~Ascoltatore() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      basta_ = true;
+    }
+    client_.stop();
+    filo_.join();
+  }
+  /// The data of the latest state event once it satisfies `voluto`,
+  /// waiting for it a while; null when none came. Events published close
+  /// together may come as one, the latest state.
+  template <typename Voluto>
+  Json stato(Voluto voluto) {
+    std::unique_lock<std::mutex> lock(m_);
+    Json trovato;
+    arrivato_.wait_for(lock, 5s, [&] {
+      // The last event whole: "event: state\ndata: JSON\n\n".
+      const std::string marca = "event: state\ndata: ";
+      size_t da = testo_.rfind(marca);
+      if (da != std::string::npos && testo_.find("\n\n", da) == std::string::npos)
+        da = da == 0 ? std::string::npos : testo_.rfind(marca, da - 1);
+      size_t fine;
+      if (da != std::string::npos) {
+        fine = testo_.find("\n\n", da);
+        const Json j = Json::parse(testo_.substr(da + 19, fine - da - 19));
+        if (voluto(j)) trovato = j;
+      }
+      return !trovato.is_null() || finito_;
+    });
+    if (trovato.is_null()) ADD_FAILURE() << "no such state; the stream:\n" << testo_;
+    return trovato;
+  }
+  bool finito() {
+    std::lock_guard<std::mutex> lock(m_);
+    return finito_;
+  }
+
+ private:
+  httplib::Client client_;
+  std::thread filo_;
+  std::mutex m_;
+  std::condition_variable arrivato_;
+  std::string testo_;
+  bool basta_ = false, finito_ = false;
+};
+
+TEST(ServeAddress, TakesLoopbackOnlyAndRefusesTheRest) {
+  struct Caso {
+    const char* testo;
+    std::optional<uint16_t> porta;  // nothing: refused
+    const char* parola;             // in the refusal
+  };
+  const Caso casi[] = {
+      {"0", 0, ""},
+      {"8080", 8080, ""},
+      {"127.0.0.1:8080", 8080, ""},
+      {"localhost:65535", 65535, ""},
+      {"0.0.0.0:8080", {}, "this computer only"},
+      {"192.168.1.20:8080", {}, "this computer only"},
+      {"[::]:8080", {}, "this computer only"},
+      {"example.org:80", {}, "this computer only"},
+      {"127.0.0.1:65536", {}, "65535"},
+      {"", {}, "takes a port"},
+      {"127.0.0.1:", {}, "takes a port"},
+      {"-1", {}, "takes a port"},
+      {"80x", {}, "takes a port"},
+      {"1234567", {}, "takes a port"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.testo);
+    const auto r = parse_serve_address(c.testo);
+    if (c.porta) {
+      ASSERT_TRUE(std::holds_alternative<ServeAddress>(r)) << std::get<std::string>(r);
+      EXPECT_EQ(std::get<ServeAddress>(r).port, *c.porta);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(r));
+      EXPECT_NE(std::get<std::string>(r).find(c.parola), std::string::npos) << std::get<std::string>(r);
+    }
+  }
+}
+
+TEST(PageServer, StartRefusesAnyHostButLoopbackAndATakenPort) {
+  for (const char* host : {"0.0.0.0", "192.168.1.20", "::"}) {
+    PageServer s;
+    const auto errore = s.start({host, 0});
+    ASSERT_TRUE(errore) << host;
+    EXPECT_NE(errore->find("this computer only"), std::string::npos) << *errore;
+    EXPECT_EQ(s.port(), 0);
+  }
+  Avviato primo;
+  PageServer secondo;
+  const auto errore = secondo.start({"localhost", primo.server.port()});
+  ASSERT_TRUE(errore) << "two servers on one port";
+  EXPECT_NE(errore->find("taken"), std::string::npos) << *errore;
+  EXPECT_EQ(primo.server.address(), "http://" + primo.host() + "/");
+}
+
+TEST(PageServer, AnswersItsOwnHostOnlyAndOnlyThePageAndTheEvents) {
+  Avviato a;
+  httplib::Client c = a.client();
+  const std::string porta = std::to_string(a.server.port());
+  struct Caso {
+    std::string path, host, origine;
+    int stato;
+  };
+  const Caso casi[] = {
+      {"/", a.host(), "", 200},
+      {"/", "localhost:" + porta, "", 200},
+      {"/?x=1", a.host(), "", 200},
+      // A site whose name was pointed at 127.0.0.1, or another port.
+      {"/", "evil.example:" + porta, "", 403},
+      {"/", "evil.example", "", 403},
+      {"/", "127.0.0.1", "", 403},
+      {"/", "127.0.0.1:" + std::to_string(a.server.port() + 1), "", 403},
+      {"/", "127.0.0.1:" + porta + ".evil.example", "", 403},
+      {"/events", "evil.example:" + porta, "", 403},
+      {"/events", a.host(), "http://evil.example", 403},
+      {"/", a.host(), "http://localhost:" + porta, 200},
+      // Nothing else, and no file.
+      {"/etc/passwd", a.host(), "", 404},
+      {"/../x", a.host(), "", 404},
+      {"/%2e%2e/etc/passwd", a.host(), "", 404},
+      {"/view_page.js", a.host(), "", 404},
+      {"/index.html", a.host(), "", 404},
+      {"//", a.host(), "", 404},
+      {"/events/x", a.host(), "", 404},
+  };
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.path + " Host: " + k.host + " Origin: " + k.origine);
+    httplib::Headers h{{"Host", k.host}};
+    if (!k.origine.empty()) h.emplace("Origin", k.origine);
+    auto r = c.Get(k.path.c_str(), h);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, k.stato);
+    if (k.stato != 200) {
+      EXPECT_EQ(r->body.find("<html"), std::string::npos);
+    }
+  }
+  auto post = c.Post("/", "x", "text/plain");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 404);
+}
+
+TEST(PageServer, APublishedPageReachesTheStreamAndTheAddress) {
+  Avviato a;
+  httplib::Client c = a.client();
+  auto prima = c.Get("/");
+  ASSERT_TRUE(prima);
+  EXPECT_NE(prima->body.find("No route yet"), std::string::npos);
+  EXPECT_NE(prima->body.find("data-live-page=\"0\""), std::string::npos);
+
+  Ascoltatore pagina(a.server);
+  EXPECT_EQ(pagina.stato(ogni), (Json{{"page", 0}, {"failure", nullptr}}));
+
+  a.server.publish_page(kPagina);
+  EXPECT_EQ(pagina.stato(pagina_n(1)), (Json{{"page", 1}, {"failure", nullptr}}));
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(r->get_header_value("Cache-Control"), "no-store");
+  EXPECT_NE(r->body.find("<p>route one</p>"), std::string::npos);
+  EXPECT_NE(r->body.find("data-live-page=\"1\""), std::string::npos);
+
+  // A failure: told to the stream; the last good page stays at "/".
+  a.server.publish_failure(
+      R"({"file": "work/T_30-.txt", "line": 194, "message": "code abatement", "warnings": []})");
+  Json stato = pagina.stato(fallito);
+  EXPECT_EQ(stato["page"], 1);
+  EXPECT_EQ(stato["failure"]["file"], "work/T_30-.txt");
+  EXPECT_EQ(stato["failure"]["line"], 194);
+  r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("data-live-page=\"1\""), std::string::npos);
+
+  // What is no JSON still reaches the page, as its message.
+  a.server.publish_failure("broken\n{");
+  const auto rotto = [](const Json& j) {
+    return j["failure"].is_object() && j["failure"].value("message", "") == "broken\n{";
+  };
+  EXPECT_EQ(pagina.stato(rotto)["failure"]["message"], "broken\n{");
+
+  // A page that connects now learns the state at once.
+  Ascoltatore dopo(a.server);
+  EXPECT_EQ(dopo.stato(ogni)["failure"]["message"], "broken\n{");
+}
+
+TEST(PageServer, StopsWhileAPageListens) {
+  Avviato a;
+  Ascoltatore pagina(a.server);
+  ASSERT_FALSE(pagina.stato(ogni).is_null());
+  const auto t0 = std::chrono::steady_clock::now();
+  // From another thread, as a thread woken by a signal stops it.
+  std::thread([&] { a.server.stop(); }).join();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+  for (int i = 0; i < 200 && !pagina.finito(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(pagina.finito()) << "the stream stays open after stop()";
+  a.server.stop();  // again: nothing to do
+}
+
+TEST(PubblicaEsito, PublishesThePageOfAGoodCompileAndKeepsItOnAFailure) {
+  testing::ScratchDir dir;
+  const std::string d = dir.path().string();
+  ASSERT_EQ(testing::esegui({"emit", d}).stato, kUscitaOk);
+  ASSERT_EQ(testing::esegui({"compile", d + "/Tratta_Valle3_linea.txt", d + "/Tratta_Valle3_30-.txt",
+                             "--out", d})
+                .stato,
+            kUscitaOk);
+  Avviato a;
+  Ascoltatore pagina(a.server);
+  httplib::Client c = a.client();
+
+  EsitoComando buono;
+  pubblica_esito(a.server, buono, dir.path());
+  EXPECT_EQ(pagina.stato(pagina_n(1)), (Json{{"page", 1}, {"failure", nullptr}}));
+  auto r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("data-kind=\"station\""), std::string::npos);
+  EXPECT_NE(r->body.find("(function () {\n\"use strict\";"), std::string::npos);
+  const std::string buona = r->body;
+
+  EsitoComando guasto;
+  guasto.stato = kUscitaDiagnosi;
+  guasto.codice_errore = 7;
+  guasto.file = "work/Tratta_Valle3_30-.txt";
+  guasto.riga = 194;
+  guasto.messaggio = "code abatement on a segment that is not free";
+  guasto.avvertenze.push_back({"work/Tratta_Valle3_30-.txt", 84, "line skipped"});
+  pubblica_esito(a.server, guasto, dir.path());
+  Json stato = pagina.stato(fallito);
+  EXPECT_EQ(stato["page"], 1);
+  EXPECT_EQ(stato["failure"]["line"], 194);
+  EXPECT_EQ(stato["failure"]["warnings"][0]["line"], 84);
+  r = c.Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, buona);
+
+  // --strict with warnings: the page of the files written, the warnings over it.
+  EsitoComando severo = guasto;
+  severo.stato = kUscitaAvvertenze;
+  pubblica_esito(a.server, severo, dir.path());
+  stato = pagina.stato([](const Json& j) { return j["page"] != 1 && !j["failure"].is_null(); });
+  EXPECT_EQ(stato["failure"]["exit_status"], 5);
+  const Json pagina_severa = stato["page"];
+
+  // Files that are gone by the time they are read back: a failure.
+  testing::ScratchDir vuota;
+  pubblica_esito(a.server, buono, vuota.path());
+  stato = pagina.stato([](const Json& j) { return j["failure"].is_object() && j["failure"].value("exit_status", 0) == 4; });
+  EXPECT_EQ(stato["page"], pagina_severa);
+  EXPECT_TRUE(stato["failure"]["error"].is_string());
+}
+
+}  // namespace
+
+}  // namespace tratta
