@@ -2,6 +2,7 @@
 // Torgrivia, written second at every run and read back by the compile
 // step.
 #include "emitter/documents.h"
+#include "emitter/legende.h"
 
 namespace tratta {
 
@@ -43,9 +44,9 @@ constexpr std::string_view kRighe[] = {
     // Stations: position, kind, length, the ten columns of the legend, the
     // timetable time and the name. Rows 19 and 22 keep a narrower spacing.
     "[stazioni]",
-    "-           pos. tipo lung. t  t  m    d d r   d d d   a   o  o  o   nome",
-    "-                           p  a  a    2 3 a   1 2 3   c   r  r  r",
-    "-                           s  b  r        p               o  m  s",
+    kLegendaStazioni[0],
+    kLegendaStazioni[1],
+    kLegendaStazioni[2],
     "stazione,       0,  8,  500,  1, 0, 0,  4,1,0,  2,1,1,    1,   7, 7, 0, VALDALBA CENTRALE",
     "stazione,    4500,  2,  600,  0, 1, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, STAZ. PONTESELCE",
     "stazione,    6100, 26,  200,  0, 0, 0,  0,0,0,  0,0,0,    0,   0, 0, 0, DOPPIO BIVIO CORVALLO",
@@ -87,9 +88,9 @@ constexpr std::string_view kRighe[] = {
     // tempo). Each distant signal (sx 1) stands 1300 to 1500 m before its main
     // signal; the comment lines name the place whose signals follow.
     "[segnali]",
-    "-                1                     destra",
-    "-                a  d1 d2 d3 ra       d1 d2 d3 ac",
-    "-                v",
+    kLegendaSegnali[0],
+    kLegendaSegnali[1],
+    kLegendaSegnali[2],
     "segnale,    1100,   2, 4, 1,  0, 0,    2,  2,0,0, 0",
     "segnale,    2550,   2, 4, 1,  0, 0,    0,  0,0,0, 0",
     "segnale,    3500,   2, 4, 1,  0, 0,    0,  0,0,0, 0",

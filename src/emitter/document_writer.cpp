@@ -23,7 +23,7 @@ void aggiungi_riga(std::string& out, std::string_view riga) {
     }
     i += n;
   }
-  out += "\r\n";
+  out += kFineRiga;
 }
 
 }  // namespace

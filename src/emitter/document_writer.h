@@ -9,6 +9,9 @@
 
 namespace tratta {
 
+/// What ends every line of a document.
+inline constexpr std::string_view kFineRiga = "\r\n";
+
 /// Closes every document table; it is never written.
 inline constexpr std::string_view kFineDelFile = "riferimento fine del file";
 

@@ -1,5 +1,7 @@
 #include "model/file_linea.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "model/planimetria.h"
@@ -43,7 +45,110 @@ std::optional<ElementoPiano> leggi_elemento(ByteCursor& c, std::string& perche) 
   return e;
 }
 
+/// Bytes of the line file read at a time for each axis.
+constexpr size_t kBytePezzoLettura = 128 * 1024;
+/// Metres handed over at a time.
+constexpr size_t kMetriPerVolta = 4096;
+
+/// One axis of a line file as it is walked: its bytes, a piece at a time,
+/// decoded into elements.
+class AsseLetto {
+ public:
+  AsseLetto(uint64_t inizio, uint64_t fine, const LetturaPosizionata& leggi)
+      : buffer_(new char[kBytePezzoLettura + byte_elemento(TagPiano::kDoppio)]),
+        prossimo_(inizio),
+        fine_(fine),
+        leggi_(leggi) {}
+
+  bool finito() const { return at_ == pieno_ && prossimo_ == fine_; }
+
+  /// Decodes up to `n` elements into `e`; gives how many (fewer only at the
+  /// axis's end), or nothing when the walk cannot go on (`esito` says why).
+  std::optional<size_t> elementi(ElementoPiano* e, size_t n, EsitoScorrimento& esito) {
+    size_t fatti = 0;
+    while (fatti < n) {
+      // Computed points one after another, as many as the buffer holds.
+      constexpr size_t kDoppio = byte_elemento(TagPiano::kDoppio);
+      const size_t pronti = std::min(n - fatti, (pieno_ - at_) / kDoppio);
+      const char* q = buffer_.get() + at_;
+      size_t k = 0;
+      while (k < pronti && decode_u16(q + k * kDoppio) == static_cast<uint16_t>(TagPiano::kDoppio)) {
+        e[fatti + k] = {TagPiano::kDoppio, decode_f64(q + k * kDoppio + 2)};
+        ++k;
+      }
+      fatti += k;
+      at_ += k * kDoppio;
+      if (fatti == n) break;
+      if (pieno_ - at_ < byte_elemento(TagPiano::kDoppio) && prossimo_ < fine_ && !riempi(esito))
+        return std::nullopt;
+      if (at_ == pieno_) break;
+      const char* p = buffer_.get() + at_;
+      const size_t resto = pieno_ - at_;
+      if (resto < 2) return altra_forma(esito);
+      const uint16_t tag = decode_u16(p);
+      if (tag == static_cast<uint16_t>(TagPiano::kDoppio)) {
+        if (resto < byte_elemento(TagPiano::kDoppio)) return altra_forma(esito);
+        e[fatti] = {TagPiano::kDoppio, decode_f64(p + 2)};
+      } else if (tag == static_cast<uint16_t>(TagPiano::kVuoto)) {
+        e[fatti] = {};
+      } else if (tag == static_cast<uint16_t>(TagPiano::kIntero16)) {
+        if (resto < byte_elemento(TagPiano::kIntero16)) return altra_forma(esito);
+        e[fatti] = {TagPiano::kIntero16, static_cast<double>(static_cast<int16_t>(decode_u16(p + 2)))};
+      } else {
+        return altra_forma(esito);
+      }
+      at_ += byte_elemento(e[fatti].tag);
+      ++fatti;
+    }
+    return fatti;
+  }
+
+ private:
+  static std::optional<size_t> altra_forma(EsitoScorrimento& esito) {
+    esito = EsitoScorrimento::kAltraForma;
+    return std::nullopt;
+  }
+
+  /// The bytes not decoded yet to the buffer's start, then the next piece.
+  bool riempi(EsitoScorrimento& esito) {
+    const size_t resto = pieno_ - at_;
+    std::copy(buffer_.get() + at_, buffer_.get() + pieno_, buffer_.get());
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kBytePezzoLettura, fine_ - prossimo_));
+    if (!leggi_(prossimo_, buffer_.get() + resto, n)) {
+      esito = EsitoScorrimento::kNonLetto;
+      return false;
+    }
+    prossimo_ += n;
+    at_ = 0;
+    pieno_ = resto + n;
+    return true;
+  }
+
+  std::unique_ptr<char[]> buffer_;
+  size_t at_ = 0, pieno_ = 0;
+  uint64_t prossimo_, fine_;
+  const LetturaPosizionata& leggi_;
+};
+
 }  // namespace
+
+EsitoScorrimento scorri_file_linea(uint64_t byte, const LetturaPosizionata& leggi,
+                                   const MetriPiano& metri) {
+  if (byte == 0 || byte % 2 != 0) return EsitoScorrimento::kAltraForma;
+  AsseLetto assi[2] = {AsseLetto(0, byte / 2, leggi), AsseLetto(byte / 2, byte, leggi)};
+  std::vector<ElementoPiano> x(kMetriPerVolta), y(kMetriPerVolta);
+  EsitoScorrimento esito = EsitoScorrimento::kLetto;
+  for (;;) {
+    const std::optional<size_t> n0 = assi[0].elementi(x.data(), kMetriPerVolta, esito);
+    if (!n0) return esito;
+    const std::optional<size_t> n1 = assi[1].elementi(y.data(), *n0, esito);
+    if (!n1) return esito;
+    // The two axes end together, or this is not a file the plan wrote.
+    if (*n1 != *n0 || assi[0].finito() != assi[1].finito()) return EsitoScorrimento::kAltraForma;
+    if (*n0 > 0) metri(x.data(), y.data(), *n0);
+    if (assi[0].finito()) return EsitoScorrimento::kLetto;
+  }
+}
 
 size_t FileLinea::conta(TagPiano tag) const {
   size_t n = 0;

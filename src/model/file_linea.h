@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,31 @@ struct FileLinea {
   /// Elements of both axes that carry `tag`.
   size_t conta(TagPiano tag) const;
 };
+
+/// Reads `n` bytes of a file from byte `offset` on into `into`; false when
+/// they cannot be read (the reader keeps the reason).
+using LetturaPosizionata = std::function<bool(uint64_t offset, char* into, size_t n)>;
+
+/// The elements of the next `n` metres of axis 0 (`x`) and of axis 1 (`y`).
+using MetriPiano = std::function<void(const ElementoPiano* x, const ElementoPiano* y, size_t n)>;
+
+/// How a walk through a line file ended.
+enum class EsitoScorrimento : uint8_t {
+  kLetto,       ///< every metre handed over
+  kAltraForma,  ///< not the layout the plan writes: decode the file whole
+  kNonLetto,    ///< a read through the LetturaPosizionata failed
+};
+
+/// Walks the line file of `byte` bytes metre by metre, both axes side by
+/// side, as it is read a piece at a time through `leggi`, handing the
+/// elements to `metri` in runs, metre 0 first: memory does not grow with
+/// the plan's length. The plan writes its axes with the same tags, so axis 1
+/// starts at half the file; a file where it does not, or that holds a tag
+/// no line file holds or ends inside an element, gives kAltraForma, after
+/// some metres may have been handed over: the whole decoder then says what
+/// the file holds or where it goes wrong.
+EsitoScorrimento scorri_file_linea(uint64_t byte, const LetturaPosizionata& leggi,
+                                   const MetriPiano& metri);
 
 /// Bytes of the line file, the whole file in memory (for tests and small
 /// plans: the file writer has the plan write its stretches straight into

@@ -102,37 +102,24 @@ class Ricorrenza {
     size_t metri = 0;
     // The last two points stay in registers: each point waits only on the
     // arithmetic of the one before.
-    double x0 = x0_, y0 = y0_, x1 = x1_, y1 = y1_;
+    CoordinatePiano a = a_, b = b_;
     while (metri < massimo && tratto_ < tratti_.size()) {
       const TrattoPiano& t = tratti_[tratto_];
       const double kappa = t.kappa;
       const int32_t fine = static_cast<int32_t>(
           std::min<int64_t>(t.fino, m_ + static_cast<int64_t>(massimo - metri) - 1));
       for (; m_ <= fine; ++m_, p0 += kByteDoppio, p1 += kByteDoppio) {
-        const double d0 = x1 - x0;
-        const double d1 = y1 - y0;
-        double x, y;
-        if (kappa == 0.0) {
-          x = x1 + d0;
-          y = y1 + d1;
-        } else {
-          x = x1 + d0 + kappa * d1;
-          y = y1 + d1 - kappa * d0;
-        }
-        codifica_doppio(p0, x);
-        codifica_doppio(p1, y);
-        x0 = x1;
-        y0 = y1;
-        x1 = x;
-        y1 = y;
+        const CoordinatePiano p = punto_successivo(a, b, kappa);
+        codifica_doppio(p0, p.x);
+        codifica_doppio(p1, p.y);
+        a = b;
+        b = p;
       }
       metri = static_cast<size_t>(m_ - primo);
       if (m_ > t.fino) ++tratto_;
     }
-    x0_ = x0;
-    y0_ = y0;
-    x1_ = x1;
-    y1_ = y1;
+    a_ = a;
+    b_ = b;
     return metri;
   }
 
@@ -140,7 +127,8 @@ class Ricorrenza {
   const std::vector<TrattoPiano>& tratti_;
   size_t tratto_ = 0;
   int32_t m_ = 2;
-  double x0_ = 0.0, y0_ = 0.0, x1_ = 0.0, y1_ = 1.0;
+  // The seeds: metre 0 at (0, 0), metre 1 at (0, 1).
+  CoordinatePiano a_{0.0, 0.0}, b_{0.0, 1.0};
 };
 
 }  // namespace

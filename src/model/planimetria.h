@@ -26,6 +26,24 @@
 
 namespace tratta {
 
+/// The two coordinates of a point of the plan.
+struct CoordinatePiano {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+/// The point after `a` and `b`, the two before it: the step from `a` to `b`
+/// repeated, turned by `kappa` radians (0 on a straight; not
+/// renormalised). The plan computes every point so, and whatever recovers a
+/// plan's curves checks each point against this same arithmetic, bit for
+/// bit.
+inline CoordinatePiano punto_successivo(CoordinatePiano a, CoordinatePiano b, double kappa) {
+  const double d0 = b.x - a.x;
+  const double d1 = b.y - a.y;
+  if (kappa == 0.0) return {b.x + d0, b.y + d1};
+  return {b.x + d0 + kappa * d1, b.y + d1 - kappa * d0};
+}
+
 /// Puts `byte` into the file being written, from byte `offset` on.
 using ScritturaPosizionata = std::function<void(uint64_t offset, std::string_view byte)>;
 

@@ -21,8 +21,10 @@
 #include <ctime>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "platform/bounded_read.h"
+#include "platform/file_reader.h"
 #include "platform/folder_lock.h"
 #include "platform/folder_watch.h"
 #include "platform/platform.h"
@@ -214,6 +216,37 @@ FileResult<ReadOutcome> read_bounded(const fs::path& path, std::uint64_t limit,
 
 FileResult<ReadOutcome> read_standard_input(std::uint64_t limit, std::string& bytes) {
   return read_descriptor(STDIN_FILENO, fs::path(kStandardInputName), limit, bytes);
+}
+
+FileResult<FileReader> FileReader::open(const fs::path& path) {
+  FileReader r;
+  r.path_ = path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open", path, errno);
+  r.handle_ = fd;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail("cannot read", path, errno);
+  r.size_ = static_cast<std::uint64_t>(st.st_size);
+  return r;
+}
+
+void FileReader::close() noexcept {
+  if (handle_ != -1) ::close(static_cast<int>(std::exchange(handle_, -1)));
+}
+
+FileStatus FileReader::read_at(std::uint64_t offset, char* into, std::size_t n) {
+  while (n > 0) {
+    const ssize_t got = ::pread(static_cast<int>(handle_), into, n, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot read", path_, errno);
+    }
+    if (got == 0) return FileError{"cannot read '" + path_.string() + "': the file ends early"};
+    into += got;
+    n -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return {};
 }
 
 FileStatus delete_file(const fs::path& path) {

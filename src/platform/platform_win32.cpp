@@ -24,8 +24,10 @@
 #include <cwchar>
 #include <functional>
 #include <iostream>
+#include <utility>
 
 #include "platform/bounded_read.h"
+#include "platform/file_reader.h"
 #include "platform/folder_lock.h"
 #include "platform/folder_watch.h"
 #include "platform/platform.h"
@@ -371,6 +373,44 @@ FileResult<ReadOutcome> read_standard_input(std::uint64_t limit, std::string& by
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return fail("cannot read", name, ERROR_INVALID_HANDLE);
   return read_handle(h, name, limit, bytes);
+}
+
+FileResult<FileReader> FileReader::open(const fs::path& path) {
+  FileReader r;
+  r.path_ = path;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return fail("cannot open", path, GetLastError());
+  r.handle_ = reinterpret_cast<std::intptr_t>(h);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) return fail("cannot read", path, GetLastError());
+  r.size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return r;
+}
+
+void FileReader::close() noexcept {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(handle_, -1)));
+}
+
+FileStatus FileReader::read_at(std::uint64_t offset, char* into, std::size_t n) {
+  while (n > 0) {
+    const DWORD ask = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, ask, &got, &at)) {
+      const DWORD err = GetLastError();
+      if (err != ERROR_HANDLE_EOF) return fail("cannot read", path_, err);
+    }
+    if (got == 0)
+      return FileError{"cannot read '" + utf8(path_.native()) + "': the file ends early"};
+    into += got;
+    n -= got;
+    offset += got;
+  }
+  return {};
 }
 
 FileStatus delete_file(const fs::path& path) {

@@ -27,10 +27,9 @@ bool campo_sezione(std::string_view campo) {
 /// Curvature per metre of the curve keyword's class: the first of the
 /// digits 1 to 6 that it holds; 0 when it holds none.
 double curvatura(std::string_view campo) {
-  static constexpr double kKappa[] = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
   for (int classe = 1; classe <= 6; ++classe) {
     if (contiene(campo, std::string(1, static_cast<char>('0' + classe))))
-      return kKappa[classe - 1];
+      return kCurvaturaClasse[classe - 1];
   }
   return 0.0;
 }

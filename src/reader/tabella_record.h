@@ -145,6 +145,11 @@ inline constexpr CampoRecord kCampiPendenza[] = {
      "where the gradient starts: the segment round(posizione / 50)"},
     {"pendenza", "per mille", -100, 155, 0, false, "the gradient from there on"},
 };
+/// The curvature per metre, in radians, of the curve keyword's classes 1 to
+/// 6 (radii of 10000, 5000, 2500, 1000, 500 and about 333 m); a curve to the
+/// left (an s in the keyword) turns by the negative.
+inline constexpr double kCurvaturaClasse[] = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
+
 inline constexpr CampoRecord kCampiCurva[] = {
     {"inizio", "m", 0, kMetriPercorso, 0, false, "where the curve starts"},
     {"lunghezza", "m", 0, kMetriPercorso, 0, false, "its length along the route"},

@@ -1,0 +1,39 @@
+// The segment, the route's unit of 50 m, and where a record written at a
+// position lands on the row of segments.
+//
+// A point event (a signal, a sign, an indicator, a slowdown's marks) lands
+// on segment round(p / 50 + 1), one segment on from its position; a value
+// that runs along the row (a gradient, a speed, an adhesion) and a code
+// abatement start on segment round(p / 50). Rounding is half to even. Each
+// landing has a canonical position on the 50 m grid that lands there.
+#pragma once
+
+#include <cstdint>
+
+#include "model/rounding.h"
+
+namespace tratta {
+
+/// Metres of one segment.
+inline constexpr int32_t kMetriSegmento = 50;
+
+/// The segment a point event written at `posizione` lands on.
+inline int64_t segmento_di_evento(int64_t posizione) {
+  return static_cast<int64_t>(
+      round_half_even(static_cast<double>(posizione) / kMetriSegmento + 1.0));
+}
+
+/// The position on the grid from which a point event lands on segment `i`:
+/// one segment back.
+constexpr int64_t posizione_di_evento(int64_t i) { return (i - 1) * kMetriSegmento; }
+
+/// The segment from which a running value or a code abatement written at
+/// `posizione` starts.
+inline int64_t segmento_di_tratto(int64_t posizione) {
+  return static_cast<int64_t>(round_half_even(static_cast<double>(posizione) / kMetriSegmento));
+}
+
+/// The position on the grid of segment `i`'s start.
+constexpr int64_t posizione_di_segmento(int64_t i) { return i * kMetriSegmento; }
+
+}  // namespace tratta
