@@ -1,7 +1,7 @@
 # Checks that includes run down the house: a source of one folder includes
 # headers of its own folder and of the folders below it, never above.
 # The folders, from the bottom:
-#   platform, model, reader, emitter, compile, authoring, run
+#   platform, model, reader, emitter, compile, decompile, authoring, run
 # Tests follow the same rule; the helpers they share (testing/) stand at the
 # height of the highest folder they include, and only tests include them.
 #
@@ -10,7 +10,7 @@
 # Prints every include that runs up the house and fails when there is one.
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
-set(casa platform model reader emitter compile authoring run)
+set(casa platform model reader emitter compile decompile authoring run)
 
 function(altezza cartella risultato)
   list(FIND casa "${cartella}" i)

@@ -84,6 +84,17 @@ void nomi_adatti(const std::vector<std::filesystem::path>& uscite) {
   if (auto perche = nomi_troppo_lunghi(uscite)) throw UsoErrato{*perche};
 }
 
+void nessuno_presente(const std::vector<std::filesystem::path>& uscite) {
+  std::string presenti;
+  for (const std::filesystem::path& d : uscite) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(d, ec)))
+      presenti += (presenti.empty() ? "" : ", ") + citato(d);
+  }
+  if (!presenti.empty())
+    throw UsoErrato{"already there, not replaced (give --force to replace them): " + presenti};
+}
+
 void scrivi_errore(std::ostream& err, std::string_view messaggio) {
   err << "tratta_valle3: " << visibile(messaggio, std::string::npos) << "\n";
 }

@@ -57,6 +57,10 @@ void controlla_cartella_uscita(const std::filesystem::path& cartella);
 /// Bad use when a name of `uscite` is too long for its folder's file system.
 void nomi_adatti(const std::vector<std::filesystem::path>& uscite);
 
+/// Bad use when something stands at any of `uscite` already (a file an
+/// author may have edited): they are replaced only with --force.
+void nessuno_presente(const std::vector<std::filesystem::path>& uscite);
+
 /// A message line on stderr, every byte readable.
 void scrivi_errore(std::ostream& err, std::string_view messaggio);
 

@@ -13,6 +13,7 @@
 #include "authoring/cartella_uscita.h"
 #include "authoring/command_line.h"
 #include "authoring/compile_command.h"
+#include "authoring/decompile_command.h"
 #include "authoring/diagnostic_messages.h"
 #include "authoring/display_text.h"
 #include "authoring/esito_comando.h"
@@ -46,7 +47,7 @@ struct Sottocomando {
 };
 constexpr Sottocomando kSottocomandi[] = {
     {"emit", false}, {"compile", true}, {"watch", true},
-    {"inspect", false}, {"view", false}, {"lsp", false},
+    {"inspect", false}, {"view", false}, {"decompile", false}, {"lsp", false},
 };
 
 /// What the unexpected failure being handled was, in words. Called inside
@@ -82,15 +83,7 @@ int comando_emit(const std::vector<std::string>& argomenti, std::ostream& err,
   controlla_cartella_uscita(cartella);
   const std::vector<fs::path> documenti = percorsi_documenti(cartella, nomi_predefiniti());
   nomi_adatti(documenti);
-  if (!forza) {
-    std::string presenti;
-    for (const fs::path& d : documenti) {
-      std::error_code ec;
-      if (fs::exists(fs::symlink_status(d, ec))) presenti += (presenti.empty() ? "" : ", ") + citato(d);
-    }
-    if (!presenti.empty())
-      throw UsoErrato{"already there, not replaced (give --force to replace them): " + presenti};
-  }
+  if (!forza) nessuno_presente(documenti);
   CartellaUscita uscita(cartella);
   if (platform::FileStatus s = uscita.prepara(attesa_cartella(aspetta, cartella, err)); !s.ok())
     return guasto_sistema(err, s.error());
@@ -129,6 +122,7 @@ int esegui_comando(const std::vector<std::string>& argomenti, std::ostream& out,
     if (comando == "watch") return comando_watch(argomenti, out, err, disco);
     if (comando == "inspect") return comando_inspect(argomenti, out, err);
     if (comando == "view") return comando_view(argomenti, out, err, disco);
+    if (comando == "decompile") return comando_decompile(argomenti, out, err, disco);
     if (comando == "lsp") {
       if (argomenti.size() > 1 && argomenti[1] != "--stdio")
         throw UsoErrato{"lsp takes no argument but --stdio"};
@@ -160,6 +154,7 @@ int esegui_comando(const std::vector<std::string>& argomenti, std::ostream& out,
     e.errore = guasto_in_corso() + "; no file written";
     if (comando == "compile" || comando == "watch")
       return riporta_compile(e, chiede_json(argomenti), out, err);
+    if (comando == "decompile") return riporta_guasto_decompile(argomenti, *e.errore, out, err);
     scrivi_errore(err, *e.errore);
     return kUscitaErroreSistema;
   }

@@ -1,6 +1,6 @@
 // The authoring subcommands: emit the built-in descriptions, compile a
 // scenario author's own descriptions with diagnostics, inspect and view
-// the compiled files.
+// the compiled files, decompile them back into descriptions.
 #pragma once
 
 #include <ostream>
@@ -21,6 +21,9 @@ enum StatoUscita {
   kUscitaErroreSistema = 4,  ///< a file that cannot be read or written, no memory
   kUscitaAvvertenze = 5,     ///< compile --strict: the reading gave warnings
   kUscitaTroppoGrande = 6,   ///< compile: a description larger than the bound on its size
+  /// decompile: the descriptions are written, but compile makes some
+  /// fields of the files otherwise from them
+  kUscitaNonIdentico = 7,
 };
 
 /// Runs the subcommand named by `argomenti` (the program's arguments

@@ -12,7 +12,7 @@
 #include "authoring/display_text.h"
 #include "authoring/inspect_json.h"
 #include "authoring/inspect_listing.h"
-#include "authoring/scenario_compilato.h"
+#include "decompile/scenario_compilato.h"
 #include "authoring/view_page.h"
 #include "platform/output_set.h"
 #include "platform/platform.h"

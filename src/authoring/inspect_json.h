@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "authoring/scenario_compilato.h"
+#include "decompile/scenario_compilato.h"
 
 namespace tratta {
 

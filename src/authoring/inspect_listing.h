@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "authoring/scenario_compilato.h"
+#include "decompile/scenario_compilato.h"
 
 namespace tratta {
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "authoring/commands.h"
-#include "authoring/scenario_compilato.h"
+#include "decompile/scenario_compilato.h"
 #include "authoring/view_page.h"
 
 namespace tratta {

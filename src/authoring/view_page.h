@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "authoring/scenario_compilato.h"
+#include "decompile/scenario_compilato.h"
 
 namespace tratta {
 

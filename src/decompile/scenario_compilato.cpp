@@ -1,6 +1,5 @@
-#include "authoring/scenario_compilato.h"
+#include "decompile/scenario_compilato.h"
 
-#include "authoring/display_text.h"
 #include "model/file_percorso.h"
 #include "model/file_treno.h"
 #include "platform/folder_lock.h"
@@ -13,19 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string mostra(const fs::path& p) { return visibile(platform::path_to_utf8(p), 400); }
-
-ProblemaLettura guasto(const ErroreDecodifica& e) {
-  return {ProblemaLettura::Tipo::kGuasto, e.testo()};
-}
+std::string mostra(const fs::path& p) { return platform::path_to_utf8(p); }
 
 ProblemaLettura illeggibile(const platform::FileError& e) {
   return {ProblemaLettura::Tipo::kIlleggibile, e.text};
 }
-
-}  // namespace
-
-namespace {
 
 /// What stands at `p`, links followed: nothing when it is of the `voluto`
 /// type, else the problem, named as found (missing, the other type, a loop
@@ -51,8 +42,27 @@ std::optional<ProblemaLettura> controlla(const fs::path& p, fs::file_type voluto
 
 }  // namespace
 
+ProblemaLettura guasto(const ErroreDecodifica& e) {
+  return {ProblemaLettura::Tipo::kGuasto, e.testo()};
+}
+
+std::optional<ProblemaLettura> decodifica_linea(const fs::path& file, ScenarioCompilato& s) {
+  std::string byte;
+  const platform::FileResult<bool> letto = platform::read_file(file, byte);
+  if (!letto.ok()) return illeggibile(letto.error());
+  if (!letto.value())
+    return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile,
+                           "cannot read '" + mostra(file) + "'"};
+  s.byte_linea = byte.size();
+  auto d = decodifica_file_linea(byte, mostra(file));
+  if (!d.ok()) return guasto(*d.errore);
+  s.linea = std::move(d.valore);
+  return std::nullopt;
+}
+
 std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
-    const fs::path& cartella, const NomiScenario& nomi, const platform::LockWait& attesa) {
+    const fs::path& cartella, const NomiScenario& nomi, const platform::LockWait& attesa,
+    const LetturaLinea& linea) {
   if (auto p = controlla(cartella, fs::file_type::directory, "folder", "")) return *p;
   // Read under the folder's lock, so that no run replaces the set meanwhile.
   platform::FileResult<platform::FolderLock> blocco = lock_for_reading(cartella, attesa);
@@ -75,10 +85,12 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
                              "there is no file '" + mostra(p) +
                                  "' (give --scenario and --train-number as for compile)"};
     if (p == s.file_percorso) {
+      s.byte_percorso = byte.size();
       auto d = decodifica_file_percorso(byte, mostra(p));
       if (!d.ok()) return guasto(*d.errore);
       s.segmenti = std::move(d.valore);
     } else {
+      s.byte_treno = byte.size();
       auto d = decodifica_file_treno(byte, mostra(p));
       if (!d.ok()) return guasto(*d.errore);
       s.voci = std::move(d.valore);
@@ -88,14 +100,7 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
   if (fs::exists(fs::symlink_status(s.file_linea, ec))) {
     if (auto problema = controlla(s.file_linea, fs::file_type::regular, "file", ""))
       return *problema;
-    const platform::FileResult<bool> letto = platform::read_file(s.file_linea, byte);
-    if (!letto.ok()) return illeggibile(letto.error());
-    if (!letto.value())
-      return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile,
-                             "cannot read '" + mostra(s.file_linea) + "'"};
-    auto d = decodifica_file_linea(byte, mostra(s.file_linea));
-    if (!d.ok()) return guasto(*d.errore);
-    s.linea = std::move(d.valore);
+    if (auto problema = linea(s.file_linea, s)) return *problema;
   }
   return s;
 }

@@ -1,0 +1,138 @@
+#include "decompile/decompila.h"
+
+#include <algorithm>
+
+#include "decompile/description_writer.h"
+#include "decompile/recupero.h"
+#include "model/file_names.h"
+#include "platform/file_reader.h"
+#include "platform/platform.h"
+
+namespace tratta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The place of a line record in the description: the header first, then
+/// the sections as the built-in line description has them.
+int sezione_linea(TipoRecord t) {
+  switch (t) {
+    case TipoRecord::kPendenza: return 1;
+    case TipoRecord::kCurva: return 2;
+    case TipoRecord::kIndicatoriVmax: return 3;
+    case TipoRecord::kMontagna: return 4;
+    case TipoRecord::kCartelloIndicatore: return 5;
+    default: return 0;
+  }
+}
+
+/// The comment at the top of both descriptions.
+Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
+                        std::string_view quale, size_t differenze) {
+  const NomiScenario& n = s.nomi;
+  auto dimensione = [](const std::string& nome, uint64_t byte) {
+    return nome + " (" + std::to_string(byte) + " bytes)";
+  };
+  Provenienza da;
+  da.righe.push_back(std::string(quale) + " of the scenario " + n.nome_scenario + ", train " +
+                     n.numero_treno + ", decompiled from the folder '" + std::string(cartella) +
+                     "'");
+  std::string file = "which held ";
+  if (s.byte_linea) file += dimensione(nome_file_linea(n), *s.byte_linea) + ", ";
+  file += dimensione(nome_file_treno(n), s.byte_treno) + " and " +
+          dimensione(nome_file_percorso(n), s.byte_percorso);
+  da.righe.push_back(file);
+  std::string comando = "tratta_valle3 compile " + nome_descrizione_linea(n) + " " +
+                        nome_descrizione_treno(n);
+  const NomiScenario predefiniti = nomi_predefiniti();
+  if (n.nome_scenario != predefiniti.nome_scenario) comando += " --scenario " + n.nome_scenario;
+  if (n.numero_treno != predefiniti.numero_treno) comando += " --train-number " + n.numero_treno;
+  if (!s.byte_linea) comando += " --no-plan";
+  da.righe.push_back(comando + " makes those files again" +
+                     (differenze == 0 ? "" : ",") );
+  if (differenze > 0)
+    da.righe.push_back("but for " + std::to_string(differenze) +
+                       " field(s) that no description gives as they held them (the decompile "
+                       "named them)");
+  return da;
+}
+
+}  // namespace
+
+LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
+  return [&curve](const fs::path& file, ScenarioCompilato& s) -> std::optional<ProblemaLettura> {
+    platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
+    if (!aperto.ok()) return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, aperto.error().text};
+    platform::FileReader& lettore = aperto.value();
+    s.byte_linea = lettore.size();
+    RecuperoCurve recupero;
+    platform::FileStatus guasto;
+    const EsitoScorrimento esito = scorri_file_linea(
+        lettore.size(),
+        [&](uint64_t offset, char* into, size_t n) {
+          guasto = lettore.read_at(offset, into, n);
+          return guasto.ok();
+        },
+        [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) { recupero.metri(x, y, n); });
+    if (esito == EsitoScorrimento::kNonLetto)
+      return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, guasto.error().text};
+    if (esito == EsitoScorrimento::kLetto) {
+      curve = std::move(recupero).fine();
+      return std::nullopt;
+    }
+    // Not the layout the plan writes: the whole decoder says what it holds,
+    // or where it goes wrong.
+    if (auto problema = decodifica_linea(file, s)) return problema;
+    RecuperoCurve intero;
+    intero.metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
+    curve = std::move(intero).fine();
+    s.linea.reset();
+    return std::nullopt;
+  };
+}
+
+Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
+                      std::string_view cartella) {
+  RecordRecuperati r;
+  recupera_generali(s.voci, r);
+  recupera_valori_correnti(s.segmenti, r);
+  const int64_t ultimo = static_cast<int64_t>(s.segmenti.size()) - 1;
+  if (curve) recupera_curve(curve->tratti, ultimo, r);
+  recupera_montagne(s.segmenti, r);
+
+  // The row as the reading left it: without the stamps of segment 1 and
+  // without the abatements that the finishing pass puts back.
+  std::vector<Segmento> prima_del_passo = s.segmenti;
+  if (prima_del_passo.size() > 1) {
+    prima_del_passo[1].valore1 = 0;
+    prima_del_passo[1].valore2 = 0;
+  }
+  const std::vector<bool> del_passo = abbattimenti_del_passo(prima_del_passo);
+  for (size_t k = 0; k < prima_del_passo.size(); ++k) {
+    if (!del_passo[k]) continue;
+    prima_del_passo[k].tipo = kNessuno;
+    prima_del_passo[k].valore1 = 0;
+  }
+  recupera_eventi(prima_del_passo, s.voci, r);
+  std::stable_sort(r.linea.begin(), r.linea.end(),
+                   [](const RecordDescrizione& a, const RecordDescrizione& b) {
+                     return sezione_linea(a.tipo) < sezione_linea(b.tipo);
+                   });
+
+  auto scrivi = [&](size_t differenze) {
+    Decompilato d;
+    d.linea = scrivi_descrizione_linea(
+        r.linea, provenienza(s, cartella, "Line description", differenze));
+    d.treno = scrivi_descrizione_treno(
+        r.treno, provenienza(s, cartella, "Train description", differenze));
+    return d;
+  };
+  Decompilato d = scrivi(0);
+  Confronto c = confronta(s, curve, d.linea, d.treno);
+  if (!c.differenze.empty()) d = scrivi(c.differenze.size());
+  d.confronto = std::move(c);
+  return d;
+}
+
+}  // namespace tratta

@@ -1,0 +1,229 @@
+#include "decompile/description_writer.h"
+
+#include <algorithm>
+#include <set>
+#include <span>
+#include <string_view>
+
+#include "emitter/document_writer.h"
+#include "emitter/legende.h"
+
+namespace tratta {
+
+namespace {
+
+/// A section of a description: its heading and the records under it, in
+/// the order the built-in descriptions have them.
+struct Sezione {
+  std::string_view titolo;
+  TipoRecord tipo;
+};
+
+constexpr Sezione kSezioniLinea[] = {
+    {"[pendenze]", TipoRecord::kPendenza},
+    {"[curve]", TipoRecord::kCurva},
+    {"[cartelli]", TipoRecord::kIndicatoriVmax},
+    {"[montagne]", TipoRecord::kMontagna},
+    {"[indicazioni]", TipoRecord::kCartelloIndicatore},
+};
+
+constexpr Sezione kSezioniTreno[] = {
+    {"[aderenze]", TipoRecord::kAderenza},
+    {"[vel_limite]", TipoRecord::kVelocita},
+    {"[stazioni]", TipoRecord::kStazione},
+    {"[rallentamenti]", TipoRecord::kRallentamento},
+    {"[segnali]", TipoRecord::kSegnale},
+    {"[codici]", TipoRecord::kAbbattimento},
+};
+
+std::string n(int64_t v) { return std::to_string(v); }
+
+/// `v` right-aligned in `larghezza` characters.
+std::string a_destra(int64_t v, size_t larghezza) {
+  std::string t = n(v);
+  return std::string(t.size() < larghezza ? larghezza - t.size() : 0, ' ') + t;
+}
+
+/// The text field as the reader reads it back: as it is, or quoted where
+/// a comma, a line end, leading blanks or a quote first would cut it.
+std::string campo_testo(std::string_view t) {
+  const bool virgolette = t.find_first_of(",\r\n") != std::string_view::npos ||
+                          (!t.empty() && (t.front() == ' ' || t.front() == '"'));
+  if (!virgolette) return std::string(t);
+  // A quote inside a quoted text would end it: it becomes an apostrophe,
+  // and the compile names the difference.
+  std::string dentro(t);
+  std::replace(dentro.begin(), dentro.end(), '"', '\'');
+  return "\"" + dentro + "\"";
+}
+
+/// The keyword and the numbers, each after a comma and `blank` blanks.
+std::string spaziata(std::string_view chiave, const std::vector<int64_t>& numeri, int blank) {
+  std::string r(chiave);
+  for (int64_t v : numeri) r += "," + std::string(static_cast<size_t>(blank), ' ') + n(v);
+  return r;
+}
+
+/// The keyword and the numbers, each after a comma and right-aligned in
+/// its column's width (the built-in rows of fixed layout).
+std::string in_colonna(std::string_view chiave, const std::vector<int64_t>& numeri,
+                       std::initializer_list<size_t> larghezze) {
+  std::string r(chiave);
+  size_t i = 0;
+  for (size_t l : larghezze) {
+    if (i >= numeri.size()) break;
+    r += "," + a_destra(numeri[i++], l);
+  }
+  return r;
+}
+
+std::string riga(const RecordDescrizione& rec) {
+  const std::string_view chiave =
+      rec.chiave.empty() ? kTabellaRecord[static_cast<size_t>(rec.tipo)].nome
+                         : std::string_view(rec.chiave);
+  const std::vector<int64_t>& v = rec.numeri;
+  switch (rec.tipo) {
+    case TipoRecord::kPendenza:
+      return std::string(chiave) + ",  " + n(v.at(0)) + ",   " + n(v.at(1));
+    case TipoRecord::kCurva:
+    case TipoRecord::kIndicatoriVmax:
+      return spaziata(chiave, v, 2);
+    case TipoRecord::kMontagna:
+      return std::string(chiave) + ",   " + n(v.at(0)) + ",  " + n(v.at(1)) + ",  " + n(v.at(2));
+    case TipoRecord::kCartelloIndicatore:
+      return std::string(chiave) + ",  " + n(v.at(0)) + ",   " + campo_testo(rec.testo.value_or(""));
+    case TipoRecord::kAderenza:
+      return std::string(chiave) + ",   " + n(v.at(0)) + ",    " + n(v.at(1));
+    case TipoRecord::kVelocita:
+      return in_colonna(chiave, v, {8, 6});
+    case TipoRecord::kStazione:
+      return in_colonna(chiave, v, {8, 3, 5, 3, 2, 2, 3, 1, 1, 3, 1, 1, 5, 4, 2, 2}) + ", " +
+             campo_testo(rec.testo.value_or(""));
+    case TipoRecord::kSegnale:
+      return in_colonna(chiave, v, {8, 4, 2, 2, 3, 2, 5, 3, 1, 1, 2});
+    case TipoRecord::kRallentamento:
+      return spaziata(chiave, v, 2);
+    case TipoRecord::kAbbattimento:
+      return std::string(chiave) + ", " + n(v.at(0)) + "," + n(v.at(1));
+    default:
+      return spaziata(chiave, v, 4);
+  }
+}
+
+void aggiungi(std::string& out, std::string_view riga) {
+  out += riga;
+  out += kFineRiga;
+}
+
+/// The preamble: the comment on where the description came from, then the
+/// lines the built-in descriptions have before their data.
+std::string preambolo(const Provenienza& da) {
+  std::string out;
+  for (const std::string& r : da.righe) aggiungi(out, "- " + testo_per_preambolo(r));
+  aggiungi(out, "");
+  aggiungi(out, "inizio dati");
+  aggiungi(out, "     ");
+  aggiungi(out, "[generale]");
+  return out;
+}
+
+/// The records of `record` after the general ones, under their headings:
+/// a heading where the kind of record changes, and the headings with no
+/// record at all where they stand among the others.
+void corpo(std::string& out, const std::vector<RecordDescrizione>& record, size_t primo,
+           std::span<const Sezione> sezioni) {
+  auto sezione_di = [&](TipoRecord t) -> size_t {
+    for (size_t s = 0; s < sezioni.size(); ++s)
+      if (sezioni[s].tipo == t) return s;
+    return sezioni.size();
+  };
+  std::set<size_t> con_record;
+  for (size_t i = primo; i < record.size(); ++i) con_record.insert(sezione_di(record[i].tipo));
+  std::set<size_t> scritte;
+  size_t corrente = sezioni.size();
+  auto vuote_fino_a = [&](size_t s) {
+    for (size_t v = 0; v < s; ++v) {
+      if (con_record.count(v) || scritte.count(v)) continue;
+      aggiungi(out, sezioni[v].titolo);
+      scritte.insert(v);
+    }
+  };
+  for (size_t i = primo; i < record.size(); ++i) {
+    const size_t s = sezione_di(record[i].tipo);
+    if (s != corrente && s < sezioni.size()) {
+      vuote_fino_a(s);
+      aggiungi(out, sezioni[s].titolo);
+      // The legends over the first stations and the first signals.
+      if (!scritte.count(s)) {
+        if (record[i].tipo == TipoRecord::kStazione)
+          for (std::string_view l : kLegendaStazioni) aggiungi(out, l);
+        if (record[i].tipo == TipoRecord::kSegnale)
+          for (std::string_view l : kLegendaSegnali) aggiungi(out, l);
+      }
+      scritte.insert(s);
+      corrente = s;
+    }
+    if (!record[i].nota.empty()) aggiungi(out, "- " + record[i].nota);
+    aggiungi(out, riga(record[i]));
+  }
+  vuote_fino_a(sezioni.size());
+  aggiungi(out, "[fine]");
+}
+
+/// The records before the first of the body: the header or the general
+/// values.
+size_t generali(std::string& out, const std::vector<RecordDescrizione>& record, Parte parte,
+                bool solo_voci) {
+  size_t i = 0;
+  for (; i < record.size(); ++i) {
+    const DefinizioneRecord& d = kTabellaRecord[static_cast<size_t>(record[i].tipo)];
+    if (d.parte != parte || (solo_voci && d.posa != Posa::kVoce)) break;
+    aggiungi(out, riga(record[i]));
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string testo_per_preambolo(std::string_view testo) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : testo) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '[' && c != ']') {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+bool testo_scrivibile(std::string_view testo) {
+  const std::string scritto = campo_testo(testo);
+  return scritto == testo || (scritto.size() == testo.size() + 2 &&
+                              std::string_view(scritto).substr(1, testo.size()) == testo);
+}
+
+std::string scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,
+                                     const Provenienza& da) {
+  std::string out = preambolo(da);
+  const size_t primo = generali(out, record, Parte::kIntestazioneLinea, false);
+  corpo(out, record, primo, kSezioniLinea);
+  // The reader never reads the file's last field: a line of blanks after
+  // "[fine]", as the built-in line description has.
+  aggiungi(out, std::string(16, ' '));
+  return out;
+}
+
+std::string scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
+                                     const Provenienza& da) {
+  std::string out = preambolo(da);
+  const size_t primo = generali(out, record, Parte::kTreno, true);
+  corpo(out, record, primo, kSezioniTreno);
+  return out;
+}
+
+}  // namespace tratta

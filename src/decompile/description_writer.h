@@ -1,0 +1,39 @@
+// The two descriptions written from their records, laid out as the
+// built-in ones: a preamble for people, the "[generale]" heading, each kind
+// of record under its own section heading, the column legends over the
+// stations and the signals, "[fine]"; Windows-1252 bytes, CR LF line ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "decompile/recupero.h"
+
+namespace tratta {
+
+/// What the preamble of each description says: where it came from.
+struct Provenienza {
+  /// The lines of the comment at the top, without their leading "- ".
+  std::vector<std::string> righe;
+};
+
+/// A line of text that the preamble can hold as it is read back: printable
+/// ASCII, every other byte (and the brackets, which could name a heading)
+/// as \xNN.
+std::string testo_per_preambolo(std::string_view testo);
+
+/// The line description: its header records, then the body's.
+std::string scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,
+                                     const Provenienza& da);
+
+/// The train description: its general records, then the body's.
+std::string scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
+                                     const Provenienza& da);
+
+/// Whether `testo` can stand as a record's text field and be read back
+/// whole, quoted where it must be: a text with a double quote in it that
+/// needs quotes (a comma, a line end, leading blanks, a quote first)
+/// cannot.
+bool testo_scrivibile(std::string_view testo);
+
+}  // namespace tratta

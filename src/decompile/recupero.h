@@ -1,0 +1,80 @@
+// The records of the two descriptions told back from a compiled scenario,
+// one kind of thing at a time: the general values from their slots, the
+// values that run along the row from the segments, the montagna stretches,
+// the point events and the stations. Each step adds its records in the
+// order they are to be read; what the files hold that no record can say is
+// left to the compile that checks them, which names it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/planimetria.h"
+#include "model/route_model.h"
+#include "reader/tabella_record.h"
+
+namespace tratta {
+
+/// A record as the decompiler writes it: its kind, whose keyword and fields
+/// the table of records gives, its numbers in the order the reader reads
+/// them and, for a record that ends in a text, the text.
+struct RecordDescrizione {
+  TipoRecord tipo;
+  std::vector<int64_t> numeri;
+  std::optional<std::string> testo{};
+  /// The keyword when it says more than the table's name: a curve's side
+  /// and class, the codes of the signal repetition.
+  std::string chiave{};
+  /// Why the record stands where it stands or holds what it holds, for the
+  /// comment line before it; no comma in it (the reader would take what
+  /// follows a comma for a field of its own).
+  std::string nota{};
+};
+
+/// The records of the two descriptions, each in the order it is written.
+struct RecordRecuperati {
+  std::vector<RecordDescrizione> linea;
+  std::vector<RecordDescrizione> treno;
+};
+
+/// The header of the line description (length, mileage changes,
+/// backgrounds, signal repetition) and the train's general values (coaches,
+/// braked mass, sand, clock) from slots 81 to 86.
+void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r);
+
+/// The gradients into the line description, the speeds and the adhesion
+/// into the train description: one record where the value changes, the
+/// last segments of the row filled as the reader's end steps fill them.
+void recupera_valori_correnti(const std::vector<Segmento>& segmenti, RecordRecuperati& r);
+
+/// The curve records that draw the plan's stretches, each from where the
+/// one before ended; a straight between two curves is the straight part of
+/// the second. Curves the reader cannot take (starting past the row's
+/// reach, running past 1,000,000 m) are left out.
+void recupera_curve(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t ultimo_segmento,
+                    RecordRecuperati& r);
+
+/// The montagna stretches: their classes and markers, each stretch after
+/// the one before it far enough or as a class 3 stretch, a record that
+/// places nothing where a stretch must not count as following another.
+void recupera_montagne(const std::vector<Segmento>& segmenti, RecordRecuperati& r);
+
+/// Which segments hold an abatement that the finishing pass puts back by
+/// itself, of a route whose segments stand as the pass left them and whose
+/// stamps (segment 1) are cleared: the pass is run on the row without the
+/// abatements of 180 that it could have put, and those it does not put
+/// again are the author's.
+std::vector<bool> abbattimenti_del_passo(const std::vector<Segmento>& segmenti);
+
+/// The point events and the stations, from the row as the reading left it
+/// (without the pass's abatements and the stamps) and the stations' slots:
+/// the line's indicators and signs, the train's stations, slowdowns,
+/// signals and abatements, in an order whose approach marks overwrite each
+/// other as the row has them, and the events that a station's mark hides
+/// where its segment keeps their values.
+void recupera_eventi(const std::vector<Segmento>& prima_del_passo,
+                     const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r);
+
+}  // namespace tratta
