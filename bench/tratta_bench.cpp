@@ -1,6 +1,7 @@
 // tratta_bench: times what a user waits for, the compile subcommand of a
 // 1,000,000 m route as a whole process, against cp of its output files,
-// and checks the targets on time and peak memory.
+// and its decompile against it, and checks the targets on time and peak
+// memory.
 //
 //   tratta_bench [--reps N] [--program PATH] [--keep]
 //
@@ -36,7 +37,10 @@
 //  4. (2a) side by side with cp;
 //  5. the language server (`lsp`): from a change of the line description
 //     to its diagnostics, for the built-in pair and the generated one, N
-//     times, the partner read from memory.
+//     times, the partner read from memory;
+//  6. the decompile subcommand of the files that (2a) wrote, a child
+//     process taken in turns with that compile: what the way back costs
+//     against the way there.
 // Every repetition writes into a new empty folder and starts with the file
 // system synced (outside the timed part), so that no repetition waits for
 // the disk writing back an earlier one's files: what is timed is the work
@@ -45,11 +49,12 @@
 //
 // Targets: diagnostics within 50 ms (built-in) and 250 ms (generated) of a
 // change, in the median; the median of the ratios of (1), against cp
-// replacing its copies, and of (2a) at most 1.0; peak RSS at most 4 MiB for
-// the subcommand (both routes) and the one-shot run. The figures hold for
+// replacing its copies, of (2a) and of (6) at most 1.0; peak RSS at most 4
+// MiB for the subcommand (both routes) and the one-shot run. The figures hold for
 // the machine they were taken on, with nothing else running. Exit status 0
 // when all hold, 1 when one fails, 2 when the measurement itself went wrong
-// (a run failed, or the route compiled with a diagnostic).
+// (a run failed, the route compiled with a diagnostic, or its decompile did
+// not give it back).
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -118,7 +123,7 @@ struct Coppie {
   long fault = 0, fault_cp = 0;  // of the last pair
   void aggiungi(const EsitoProcesso& p, const EsitoProcesso& c);
   double rapporto() const { return rapporti.mediana(); }
-  void stampa(const char* nome) const;
+  void stampa(const char* nome, const char* altro = "cp") const;
 };
 
 std::string leggi(const fs::path& p) {
@@ -212,7 +217,7 @@ void Coppie::aggiungi(const EsitoProcesso& p, const EsitoProcesso& c) {
   fault_cp = c.fault;
 }
 
-void Coppie::stampa(const char* nome) const {
+void Coppie::stampa(const char* nome, const char* altro) const {
   auto riga = [](const char* n, const Serie& s, double primo, long kib, long fault) {
     std::printf("   %-22s first %7.2f ms   warm best %7.2f ms   median %7.2f ms   "
                 "%5.1f MiB  %4ld page faults\n",
@@ -220,7 +225,7 @@ void Coppie::stampa(const char* nome) const {
                 fault);
   };
   riga(nome, programma, primo, picco_kib, fault);
-  riga("cp", cp, primo_cp, picco_cp_kib, fault_cp);
+  riga(altro, cp, primo_cp, picco_cp_kib, fault_cp);
   std::printf("   %-22s median %6.2f   (best %.2f, worst %.2f)\n", "ratio of each pair",
               rapporti.mediana(), rapporti.migliore(),
               *std::max_element(rapporti.valori.begin(), rapporti.valori.end()));
@@ -398,7 +403,7 @@ int misura(const Opzioni& o, const fs::path& radice) {
   const fs::path base_figlio = radice / "compile-subcommand";
   const fs::path base_cp = radice / "cp";
   const long picco_prima = picco_proprio_kib();
-  Coppie compile_cp, pavimento_cp;
+  Coppie compile_cp, pavimento_cp, decompile_compile;
   fs::path cartella_figlio, cartella_pavimento;
   for (int r = 0; r < n; ++r) {
     cartella_figlio = cartella_nuova(base_figlio, r);
@@ -426,6 +431,21 @@ int misura(const Opzioni& o, const fs::path& radice) {
       return 2;
     }
     pavimento_cp.aggiungi(f, c);
+    //    6. The way back: the decompile of the files just written, next
+    //    to their compile; it must give descriptions that compile into the
+    //    same files (status 0).
+    const fs::path cartella_dec = cartella_nuova(radice / "decompile", r);
+    sincronizza(radice);
+    const EsitoProcesso d = esegui({o.programma, "decompile", cartella_figlio.string(), "--out",
+                                    cartella_dec.string()},
+                                   cartella_dec);
+    if (d.stato != 0) {
+      std::fprintf(stderr, "the decompile of the generated route ended with status %d: %s
+",
+                   d.stato, d.errori.c_str());
+      return 2;
+    }
+    decompile_compile.aggiungi(d, e);
   }
   if (leggi(cartella_pavimento / kFileScenario[0]) != leggi(cartella_figlio / kFileScenario[0]))
     throw std::runtime_error("the plan floor's line file differs from the compile's");
@@ -605,6 +625,13 @@ int misura(const Opzioni& o, const fs::path& radice) {
               "peak RSS of the subcommand", mib(picco_predefinito));
   std::printf("   (this process held %.1f MiB when it forked)\n\n", mib(picco_prima));
 
+  std::printf("6. the way back: the decompile subcommand of the %d m route's files (the "
+              "descriptions written and checked by a compile in memory) and the compile "
+              "subcommand that wrote them, whole processes taken in turns\n",
+              tratta::bench::kLunghezzaPercorsoLungo);
+  decompile_compile.stampa("decompile subcommand", "compile subcommand");
+  std::printf("\n");
+
   // 5. The language server: from an editor's change to its diagnostics,
   // the description and its partner compiled in memory.
   std::printf("5. language server: a change of the line description to its diagnostics, "
@@ -675,11 +702,15 @@ int misura(const Opzioni& o, const fs::path& radice) {
               ok_run ? "PASS" : "FAIL", kRapportoMassimo, run.rapporto());
   std::printf("%s  peak RSS <= %.0f MiB: compile, both routes; one-shot run   (%.1f MiB, %.1f MiB)\n",
               ok_rss ? "PASS" : "FAIL", kPiccoMassimoMib, picco_compile, mib(run.picco_kib));
+  const bool ok_decompile = decompile_compile.rapporto() <= kRapportoMassimo;
+  std::printf("%s  decompile subcommand <= %.1f x the compile of the same route   (median ratio "
+              "%.2f)\n",
+              ok_decompile ? "PASS" : "FAIL", kRapportoMassimo, decompile_compile.rapporto());
   const bool ok_lsp = lsp_predefinito.mediana() <= 0.050 && lsp_lungo.mediana() <= 0.250;
   std::printf("%s  diagnostics within 50 ms (built-in) and 250 ms (1,000,000 m) of a change   "
               "(%.1f ms and %.1f ms)\n",
               ok_lsp ? "PASS" : "FAIL", ms(lsp_predefinito.mediana()), ms(lsp_lungo.mediana()));
-  return ok_tempo && ok_run && ok_rss && ok_lsp ? 0 : 1;
+  return ok_tempo && ok_run && ok_rss && ok_decompile && ok_lsp ? 0 : 1;
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ std::string json_decompile(const EsitoDecompile& e) {
     return out + "]";
   };
   auto o_null = [](const std::optional<std::string>& t) { return t ? json_stringa(*t) : "null"; };
-  return "{\"files\": " + lista(e.file_scritti, [](const std::string& f) { return json_stringa(f); }) +
+  return "{\"files\": " +
+         lista(e.file_scritti, [](const std::string& f) { return json_stringa(f); }) +
          ", \"differences\": " +
          lista(e.differenze,
                [](const Differenza& d) {
@@ -105,7 +106,7 @@ std::string json_decompile(const EsitoDecompile& e) {
          "}\n";
 }
 
-/// The outcome on stdout (the files written, or the JSON) and stderr.
+/// The outcome on stdout (the JSON) and stderr.
 int riporta(const EsitoDecompile& e, const Opzioni& o, std::ostream& out, std::ostream& err) {
   if (o.json) out << json_decompile(e);
   if (e.stato == kUscitaUsoErrato) return uso_errato(err, *e.errore);
@@ -113,8 +114,6 @@ int riporta(const EsitoDecompile& e, const Opzioni& o, std::ostream& out, std::o
     scrivi_errore(err, *e.errore);
     return e.stato;
   }
-  if (!o.json)
-    for (const std::string& f : e.file_scritti) out << visibile(f, std::string::npos) << "\n";
   for (const Avvertenza& a : e.avvertenze)
     err << visibile(platform::path_to_utf8(a.file) + ":" + std::to_string(a.riga) +
                         ": warning: " + a.messaggio,
@@ -143,14 +142,18 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
   if (!o.forza) nessuno_presente(uscite);
 
   std::optional<CurveRecuperate> curve;
-  auto letto = leggi_scenario_compilato(o.cartella, o.nomi,
-                                        attesa_cartella(o.aspetta, o.cartella, err),
-                                        leggi_curve(curve));
+  auto letto = leggi_scenario_compilato(
+      o.cartella, o.nomi, attesa_cartella(o.aspetta, o.cartella, err), leggi_curve(curve));
   if (const ProblemaLettura* p = std::get_if<ProblemaLettura>(&letto)) {
     switch (p->tipo) {
-      case ProblemaLettura::Tipo::kMancante: throw UsoErrato{p->messaggio};
-      case ProblemaLettura::Tipo::kGuasto: e.stato = kUscitaFileGuasto; break;
-      case ProblemaLettura::Tipo::kIlleggibile: e.stato = kUscitaErroreSistema; break;
+      case ProblemaLettura::Tipo::kMancante:
+        throw UsoErrato{p->messaggio};
+      case ProblemaLettura::Tipo::kGuasto:
+        e.stato = kUscitaFileGuasto;
+        break;
+      case ProblemaLettura::Tipo::kIlleggibile:
+        e.stato = kUscitaErroreSistema;
+        break;
     }
     e.errore = p->messaggio + "; nothing written";
     return e;
@@ -172,7 +175,7 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
     return e;
   }
   uscita.scritta();
-  for (const fs::path& u : uscite) e.file_scritti.push_back(platform::path_to_utf8(u));
+  for (const fs::path& u : uscite) e.file_scritti.push_back(platform::path_to_utf8(u.filename()));
 
   // What compile says of them, named after the files written.
   const Confronto& c = d.confronto;

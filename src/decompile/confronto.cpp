@@ -28,16 +28,17 @@ void confronta_record(const Record& a, const Record& b, const Campi& campi, cons
                       const std::string& record, std::vector<Differenza>& out) {
   for_each_field(campi, [&](const auto& f) {
     if (a.*f.member == b.*f.member) return;
-    out.push_back({file, record, std::string(f.name), in_testo(a.*f.member), in_testo(b.*f.member)});
+    out.push_back(
+        {file, record, std::string(f.name), in_testo(a.*f.member), in_testo(b.*f.member)});
   });
 }
 
 /// The turn at metre `m` of a plan of stretches, and whether it is
 /// computed at all.
-std::optional<double> curvatura_a(const std::vector<Planimetria::TrattoPiano>& tratti,
-                                  int64_t m) {
-  auto it = std::lower_bound(tratti.begin(), tratti.end(), m,
-                             [](const Planimetria::TrattoPiano& t, int64_t x) { return t.fino < x; });
+std::optional<double> curvatura_a(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t m) {
+  auto it =
+      std::lower_bound(tratti.begin(), tratti.end(), m,
+                       [](const Planimetria::TrattoPiano& t, int64_t x) { return t.fino < x; });
   if (m < 2 || it == tratti.end()) return std::nullopt;
   return it->kappa;
 }

@@ -18,11 +18,11 @@ namespace tratta {
 /// A field of the files that the descriptions do not give as the file held
 /// it; texts of the train file are quoted and in UTF-8.
 struct Differenza {
-  std::string file;     ///< the scenario file's name
-  std::string record;   ///< "segment 203 (at 10150 m)", "slot 5", "metre 1234"
-  std::string campo;    ///< the field's name
-  std::string nel_file; ///< its value in the file
-  std::string scritto;  ///< its value as the descriptions give it
+  std::string file;      ///< the scenario file's name
+  std::string record;    ///< "segment 203 (at 10150 m)", "slot 5", "metre 1234"
+  std::string campo;     ///< the field's name
+  std::string nel_file;  ///< its value in the file
+  std::string scritto;   ///< its value as the descriptions give it
 };
 
 struct Confronto {

@@ -18,12 +18,18 @@ namespace {
 /// the sections as the built-in line description has them.
 int sezione_linea(TipoRecord t) {
   switch (t) {
-    case TipoRecord::kPendenza: return 1;
-    case TipoRecord::kCurva: return 2;
-    case TipoRecord::kIndicatoriVmax: return 3;
-    case TipoRecord::kMontagna: return 4;
-    case TipoRecord::kCartelloIndicatore: return 5;
-    default: return 0;
+    case TipoRecord::kPendenza:
+      return 1;
+    case TipoRecord::kCurva:
+      return 2;
+    case TipoRecord::kIndicatoriVmax:
+      return 3;
+    case TipoRecord::kMontagna:
+      return 4;
+    case TipoRecord::kCartelloIndicatore:
+      return 5;
+    default:
+      return 0;
   }
 }
 
@@ -43,14 +49,13 @@ Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
   file += dimensione(nome_file_treno(n), s.byte_treno) + " and " +
           dimensione(nome_file_percorso(n), s.byte_percorso);
   da.righe.push_back(file);
-  std::string comando = "tratta_valle3 compile " + nome_descrizione_linea(n) + " " +
-                        nome_descrizione_treno(n);
+  std::string comando =
+      "tratta_valle3 compile " + nome_descrizione_linea(n) + " " + nome_descrizione_treno(n);
   const NomiScenario predefiniti = nomi_predefiniti();
   if (n.nome_scenario != predefiniti.nome_scenario) comando += " --scenario " + n.nome_scenario;
   if (n.numero_treno != predefiniti.numero_treno) comando += " --train-number " + n.numero_treno;
   if (!s.byte_linea) comando += " --no-plan";
-  da.righe.push_back(comando + " makes those files again" +
-                     (differenze == 0 ? "" : ",") );
+  da.righe.push_back(comando + " makes those files again" + (differenze == 0 ? "" : ","));
   if (differenze > 0)
     da.righe.push_back("but for " + std::to_string(differenze) +
                        " field(s) that no description gives as they held them (the decompile "
@@ -63,10 +68,14 @@ Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
 LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
   return [&curve](const fs::path& file, ScenarioCompilato& s) -> std::optional<ProblemaLettura> {
     platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
-    if (!aperto.ok()) return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, aperto.error().text};
+    if (!aperto.ok())
+      return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, aperto.error().text};
     platform::FileReader& lettore = aperto.value();
     s.byte_linea = lettore.size();
-    RecuperoCurve recupero;
+    // The route's length (slot 84) says how many metres the plan has.
+    const int64_t ultimo_metro =
+        int64_t{s.voci[kVoceGeneraliPercorso].fine} + kMetriOltreIlPercorso;
+    RecuperoCurve recupero(ultimo_metro);
     platform::FileStatus guasto;
     const EsitoScorrimento esito = scorri_file_linea(
         lettore.size(),
@@ -84,7 +93,7 @@ LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
     // Not the layout the plan writes: the whole decoder says what it holds,
     // or where it goes wrong.
     if (auto problema = decodifica_linea(file, s)) return problema;
-    RecuperoCurve intero;
+    RecuperoCurve intero(ultimo_metro);
     intero.metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
     curve = std::move(intero).fine();
     s.linea.reset();
@@ -122,10 +131,10 @@ Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecup
 
   auto scrivi = [&](size_t differenze) {
     Decompilato d;
-    d.linea = scrivi_descrizione_linea(
-        r.linea, provenienza(s, cartella, "Line description", differenze));
-    d.treno = scrivi_descrizione_treno(
-        r.treno, provenienza(s, cartella, "Train description", differenze));
+    d.linea =
+        scrivi_descrizione_linea(r.linea, provenienza(s, cartella, "Line description", differenze));
+    d.treno = scrivi_descrizione_treno(r.treno,
+                                       provenienza(s, cartella, "Train description", differenze));
     return d;
   };
   Decompilato d = scrivi(0);

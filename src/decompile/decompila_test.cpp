@@ -103,7 +103,6 @@ void giro(const std::string& l, const std::string& t, bool piano,
   const std::optional<CurveRecuperate> curve =
       piano ? std::optional(curve_di(f.linea)) : std::nullopt;
   const Decompilato d = decompila(letto(f, nomi), curve, "cartella");
-  if (getenv("DUMP")) printf("%s\n%s\n", d.linea.c_str(), d.treno.c_str());
   nessuna_differenza(d);
   const Compilato di_nuovo = compila(d.linea, d.treno, piano, nomi);
   EXPECT_EQ(di_nuovo.codice, 0);
@@ -138,8 +137,7 @@ struct CasoGiro {
 };
 
 const CasoGiro kCasiGiro[] = {
-    {"a station's mark over a signal with a time, and over one without",
-     "",
+    {"a station's mark over a signal with a time, and over one without", "",
      "segnale, 5200, 2,4,1,0,3, 2,2,0,0, 150\r\nsegnale, 9200, 1,4,1,0,0, 1,3,1,0,0\r\n"
      "stazione, 5000, 2, 600, 0,0,0, 1,1,0, 4,1,1, 0, 0,0,0, PRIMA\r\n"
      "stazione, 9000, 12, 600, 0,0,0, 1,1,0, 4,1,1, 0, 0,0,0, SECONDA\r\n"},
@@ -160,20 +158,16 @@ const CasoGiro kCasiGiro[] = {
      "pendenza, 16900, -3\r\npendenza, 16900, 12\r\n",
      "velocita, 0, 1275\r\nvelocita, 16900, 5\r\nvelocita, 16900, 10\r\n"
      "aderenza, 0, 300\r\naderenza, 500, 7\r\naderenza, 16900, 1\r\n"},
-    {"mileage changes in any order, flags and all",
-     "",
-     "",
+    {"mileage changes in any order, flags and all", "", "",
      "progressiva chilometrica tre, 1000, 5000, 1\r\nprogressiva chilometrica uno, 3000, 700, 2\r\n"
      "progressiva chilometrica due, 2000, 9050, 0\r\nripetizione segnali 4 codici, 500, 9000\r\n"
      "sfondo uno, -7\r\nsfondo tre, 99999\r\n"},
-    {"signals close enough for their approach marks to overwrite each other",
-     "",
+    {"signals close enough for their approach marks to overwrite each other", "",
      "segnale, 3000, 2,4,0,0,0, 2,2,0,0, 0\r\nsegnale, 3100, 1,4,1,0,0, 1,3,1,0, 50\r\n"
      "segnale, 3200, 2,3,4,0,0, 2,3,1,0, 300\r\nsegnale, 3150, 0,1,0,0,9, 1,1,0,0,0\r\n"
      "segnale, 100, 2,2,3,0,0, 2,2,1,0,0\r\n"
      "stazione, 3400, 2, 400, 0,0,0, 1,1,0, 4,1,1, 0, 0,0,0, VICINA\r\n"},
-    {"slowdowns with warnings, pre-warnings, a value, and the pass's abatements",
-     "",
+    {"slowdowns with warnings, pre-warnings, a value, and the pass's abatements", "",
      "segnale, 3950, 2,4,0,0,0, 2,1,0,0,0\r\nsegnale, 4050, 2,4,0,0,0, 2,1,0,0,0\r\n"
      "rallentamento, 5500, 60, 800, 2, 1, 9\r\nsegnale, 6500, 2,4,0,0,0, 2,1,0,0,0\r\n"
      "rallentamento, 1000, 90, 300, 0, 1, 0\r\nrallentamento, 8000, 120, 500, 0, 0, 0\r\n"
@@ -198,6 +192,72 @@ TEST(Decompile, SmallScenariosRoundTrip) {
     const std::string l = linea(c.corpo_linea, 10000, c.intestazione);
     const std::string t = treno("velocita, 0, 100\r\naderenza, 0, 80\r\n" + c.corpo_treno);
     for (bool piano : {true, false}) giro(l, t, piano);
+  }
+}
+
+// Files that no description gives: each field named with its value in the
+// file and what the descriptions give instead, the rest told as ever.
+TEST(Decompile, WhatNoDescriptionGivesIsNamed) {
+  Compilato c = compila(componi_documento(righe_linea()), componi_documento(righe_treno()), true);
+  const FileScenario f = file_di(c.m, true);
+  const int64_t ultimo = static_cast<int64_t>(c.m.segmenti.size()) - 1;
+  struct Caso {
+    const char* caso;
+    FileScenario file;
+    Differenza attesa;
+  };
+  std::vector<Caso> casi;
+  {
+    FileScenario g = f;
+    g.percorso[100 * kByteRecordPercorso] = 9;
+    casi.push_back({"an event code no record places",
+                    g,
+                    {nome_file_percorso(c.m.nomi), "segment 100 (at 5000 m)", "tipo", "9", "0"}});
+  }
+  {
+    FileScenario g = f;
+    g.percorso[static_cast<size_t>(ultimo) * kByteRecordPercorso] = kIndicatoreVmax;
+    casi.push_back(
+        {"an indicator on the last segment, past a record's reach",
+         g,
+         {nome_file_percorso(c.m.nomi),
+          "segment " + std::to_string(ultimo) + " (at " + std::to_string(ultimo * 50) + " m)",
+          "tipo", "6", "0"}});
+  }
+  {
+    RouteModel m = c.m;
+    m.voci[1].nome = "VAL\"DALBA, C";
+    FileScenario g = f;
+    g.treno = codifica_file_treno(m);
+    casi.push_back(
+        {"a name with a quote that must be quoted",
+         g,
+         {nome_file_treno(c.m.nomi), "slot 1", "nome", "'VAL\"DALBA, C'", "'VAL'DALBA, C'"}});
+  }
+  {
+    FileScenario g = f;
+    // The last byte of metre 2000's value on axis 0.
+    g.linea[8 + 10 * (2000 - 2) + 9] ^= 1;
+    casi.push_back({"a point of the plan no curve draws",
+                    g,
+                    {nome_file_linea(c.m.nomi), "metre 2000", "point", "", ""}});
+  }
+  for (const Caso& k : casi) {
+    SCOPED_TRACE(k.caso);
+    const Decompilato d = decompila(letto(k.file, c.m.nomi), curve_di(k.file.linea), "cartella");
+    EXPECT_EQ(d.confronto.diagnosi.codice_errore, 0);
+    ASSERT_EQ(d.confronto.differenze.size(), 1u);
+    const Differenza& x = d.confronto.differenze[0];
+    EXPECT_EQ(x.file, k.attesa.file);
+    EXPECT_EQ(x.record, k.attesa.record);
+    EXPECT_EQ(x.campo, k.attesa.campo);
+    if (!k.attesa.nel_file.empty()) {
+      EXPECT_EQ(x.nel_file, k.attesa.nel_file);
+      EXPECT_EQ(x.scritto, k.attesa.scritto);
+    }
+    EXPECT_FALSE(d.identico());
+    // The descriptions say so at their top.
+    EXPECT_NE(d.linea.find("but for 1 field(s)"), std::string::npos);
   }
 }
 

@@ -28,12 +28,9 @@ constexpr Sezione kSezioniLinea[] = {
 };
 
 constexpr Sezione kSezioniTreno[] = {
-    {"[aderenze]", TipoRecord::kAderenza},
-    {"[vel_limite]", TipoRecord::kVelocita},
-    {"[stazioni]", TipoRecord::kStazione},
-    {"[rallentamenti]", TipoRecord::kRallentamento},
-    {"[segnali]", TipoRecord::kSegnale},
-    {"[codici]", TipoRecord::kAbbattimento},
+    {"[aderenze]", TipoRecord::kAderenza}, {"[vel_limite]", TipoRecord::kVelocita},
+    {"[stazioni]", TipoRecord::kStazione}, {"[rallentamenti]", TipoRecord::kRallentamento},
+    {"[segnali]", TipoRecord::kSegnale},   {"[codici]", TipoRecord::kAbbattimento},
 };
 
 std::string n(int64_t v) { return std::to_string(v); }
@@ -78,9 +75,9 @@ std::string in_colonna(std::string_view chiave, const std::vector<int64_t>& nume
 }
 
 std::string riga(const RecordDescrizione& rec) {
-  const std::string_view chiave =
-      rec.chiave.empty() ? kTabellaRecord[static_cast<size_t>(rec.tipo)].nome
-                         : std::string_view(rec.chiave);
+  const std::string_view chiave = rec.chiave.empty()
+                                      ? kTabellaRecord[static_cast<size_t>(rec.tipo)].nome
+                                      : std::string_view(rec.chiave);
   const std::vector<int64_t>& v = rec.numeri;
   switch (rec.tipo) {
     case TipoRecord::kPendenza:
@@ -91,7 +88,8 @@ std::string riga(const RecordDescrizione& rec) {
     case TipoRecord::kMontagna:
       return std::string(chiave) + ",   " + n(v.at(0)) + ",  " + n(v.at(1)) + ",  " + n(v.at(2));
     case TipoRecord::kCartelloIndicatore:
-      return std::string(chiave) + ",  " + n(v.at(0)) + ",   " + campo_testo(rec.testo.value_or(""));
+      return std::string(chiave) + ",  " + n(v.at(0)) + ",   " +
+             campo_testo(rec.testo.value_or(""));
     case TipoRecord::kAderenza:
       return std::string(chiave) + ",   " + n(v.at(0)) + ",    " + n(v.at(1));
     case TipoRecord::kVelocita:

@@ -124,7 +124,10 @@ class RecuperoEventi {
  public:
   RecuperoEventi(const std::vector<Segmento>& row, const std::array<Voce, kNumeroVoci>& voci,
                  RecordRecuperati& r)
-      : row_(row), voci_(voci), r_(r), ultimo_(static_cast<int64_t>(row.size()) - 1),
+      : row_(row),
+        voci_(voci),
+        r_(r),
+        ultimo_(static_cast<int64_t>(row.size()) - 1),
         coperto_(row.size(), 0) {}
 
   void recupera() {
@@ -194,8 +197,7 @@ class RecuperoEventi {
         const int64_t oltre = int64_t{v.fine} - (pos + lunghezza / 2);
         mar = oltre == 50 ? std::max<int64_t>(v.mar, 1) : v.mar;
       }
-      const int64_t ore = v.orario / 3600, minuti = v.orario % 3600 / 60,
-                    secondi = v.orario % 60;
+      const int64_t ore = v.orario / 3600, minuti = v.orario % 3600 / 60, secondi = v.orario % 60;
       EventoTreno e;
       e.record = {TipoRecord::kStazione,
                   {pos, v.tipo, lunghezza, v.tps, v.tab, mar, v.d2_a, v.d3_a, v.rap, v.d1_b, v.d2_b,
@@ -256,8 +258,8 @@ class RecuperoEventi {
       // The end: the first after the start with the same values, else one
       // before it; none when start and end share the segment.
       int64_t fine = s;
-      const Segmento atteso_fine{.tipo = kFineRallentamento, .valore1 = v, .valore2 = d_v,
-                                 .valore3 = f_tt};
+      const Segmento atteso_fine{
+          .tipo = kFineRallentamento, .valore1 = v, .valore2 = d_v, .valore3 = f_tt};
       std::optional<size_t> scelta;
       for (size_t k = 0; k < fini.size(); ++k) {
         const std::optional<Posto> p = fine_usata[k] ? std::nullopt : posto(fini[k], atteso_fine);
@@ -283,13 +285,13 @@ class RecuperoEventi {
         std::vector<Posto> pre;
         for (int j = 0; j <= 3; ++j) {
           const int16_t n = static_cast<int16_t>(j + 1);
-          if (auto q = posto(s - 25 - j, {.tipo = kPreavviso, .valore1 = n,
-                                           .valore2 = static_cast<int16_t>(d_v != 0 ? n : 0)}))
+          if (auto q = posto(s - 25 - j, {.tipo = kPreavviso,
+                                          .valore1 = n,
+                                          .valore2 = static_cast<int16_t>(d_v != 0 ? n : 0)}))
             pre.push_back(*q);
         }
-        if (pre.size() == 4 && std::any_of(pre.begin(), pre.end(), [](const Posto& q) {
-              return q.uguale;
-            })) {
+        if (pre.size() == 4 &&
+            std::any_of(pre.begin(), pre.end(), [](const Posto& q) { return q.uguale; })) {
           f_ta = 1;
           for (const Posto& q : pre) sotto(q.stazione);
           for (int j = 0; j <= 3; ++j) presi.push_back(s - 25 - j);
@@ -344,7 +346,8 @@ class RecuperoEventi {
       for (const auto& [g, byte] : e.avvisi) scritti[g].push_back(byte);
     auto spiegato = [&](int64_t g) {
       const auto it = scritti.find(g);
-      return it != scritti.end() && std::count(it->second.begin(), it->second.end(), seg(g).avviso) > 0;
+      return it != scritti.end() &&
+             std::count(it->second.begin(), it->second.end(), seg(g).avviso) > 0;
     };
     for (EventoTreno& e : treno_) {
       if (!e.segnale) continue;
@@ -369,7 +372,10 @@ class RecuperoEventi {
     for (EventoTreno& e : treno_) {
       if (!e.segnale) continue;
       const auto& [g, s] = *e.segnale;
-      e.record = {TipoRecord::kSegnale, {posizione_di_evento(g)}, std::nullopt, "",
+      e.record = {TipoRecord::kSegnale,
+                  {posizione_di_evento(g)},
+                  std::nullopt,
+                  "",
                   std::move(e.record.nota)};
       const std::vector<int64_t> c = colonne_segnale(s, e.lato);
       e.record.numeri.insert(e.record.numeri.end(), c.begin(), c.end());
@@ -398,8 +404,8 @@ class RecuperoEventi {
         if (g > ultimo_ - 2) break;
         prendi(g);
         const int64_t valore = s.tipo == kAbbattimentoSenzaValore ? 0
-                               : s.valore1 > 0                   ? s.valore1
-                                                                 : int64_t{s.valore1} + 65536;
+                               : s.valore1 > 0                    ? s.valore1
+                                                                  : int64_t{s.valore1} + 65536;
         EventoTreno e;
         e.record = {TipoRecord::kAbbattimento, {posizione_di_segmento(g), valore}};
         e.rango = 3000 + static_cast<double>(g) / (ultimo_ + 1);
@@ -470,8 +476,7 @@ class RecuperoEventi {
   void cartelli() {
     std::vector<int64_t> sotto_marche;
     for (const auto& [g, stazioni] : marcatori_)
-      if (esiste(g) && !coperto_[static_cast<size_t>(g)] && scrivibile(g) &&
-          sotto_vuoto(seg(g)))
+      if (esiste(g) && !coperto_[static_cast<size_t>(g)] && scrivibile(g) && sotto_vuoto(seg(g)))
         sotto_marche.push_back(g);
     size_t prossima = 0;
     for (int k = kPrimaVoceCartelli; k >= primo_cartello_; --k) {
@@ -488,10 +493,12 @@ class RecuperoEventi {
         while (g > 0 && !(seg(g).libero() && !coperto_[static_cast<size_t>(g)])) --g;
         prendi(g);
       }
-      r_.linea.push_back({TipoRecord::kCartelloIndicatore, {posizione_di_evento(g)},
+      r_.linea.push_back({TipoRecord::kCartelloIndicatore,
+                          {posizione_di_evento(g)},
                           voci_[static_cast<size_t>(k)].nome});
       if (!cartello_.count(k))
-        r_.linea.back().nota = "its sign lies where a station's mark stands: the text keeps its slot";
+        r_.linea.back().nota =
+            "its sign lies where a station's mark stands: the text keeps its slot";
     }
   }
 
@@ -501,7 +508,8 @@ class RecuperoEventi {
   void ordina_treno() {
     lati_dei_segnali();
     std::vector<std::pair<size_t, size_t>> prima;
-    for (int s = 2; s <= stazioni_; ++s) prima.push_back({indice_stazione_[s - 1], indice_stazione_[s]});
+    for (int s = 2; s <= stazioni_; ++s)
+      prima.push_back({indice_stazione_[s - 1], indice_stazione_[s]});
     for (size_t e = 0; e < treno_.size(); ++e)
       if (treno_[e].sotto_stazione)
         prima.push_back({e, indice_stazione_.at(*treno_[e].sotto_stazione)});

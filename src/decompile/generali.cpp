@@ -79,8 +79,9 @@ void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, RecordRecupera
   const Voce& treno = voci[kVoceGeneraliTreno];
   r.linea.push_back({TipoRecord::kLunghezzaPercorso, {percorso.fine}});
 
-  const std::array<Progressiva, 3> lette = progressive_lette(
-      {di(voci[kVoceProgressivaTre]), di(voci[kVoceProgressivaDue]), di(voci[kVoceProgressivaUno])});
+  const std::array<Progressiva, 3> lette =
+      progressive_lette({di(voci[kVoceProgressivaTre]), di(voci[kVoceProgressivaDue]),
+                         di(voci[kVoceProgressivaUno])});
   const TipoRecord progressive[] = {TipoRecord::kProgressivaUno, TipoRecord::kProgressivaDue,
                                     TipoRecord::kProgressivaTre};
   for (int k = 0; k < 3; ++k) {

@@ -77,8 +77,8 @@ void recupera_montagne(const std::vector<Segmento>& segmenti, RecordRecuperati& 
   std::vector<Marcatore> m(segmenti.size());
   for (size_t k = 0; k < segmenti.size(); ++k)
     m[k] = segmenti[k].tipo == kMarcaMontagna ? Marcatore::kSi
-           : segmenti[k].tipo == kNessuno    ? Marcatore::kNo
-                                             : Marcatore::kForse;
+           : segmenti[k].tipo == kNessuno     ? Marcatore::kNo
+                                              : Marcatore::kForse;
   std::vector<Tratto> tratti;
   for (int64_t k = 0; k < n;) {
     const uint8_t classe = segmenti[static_cast<size_t>(k)].classe_montagna;

@@ -25,9 +25,12 @@ std::string numero(double v) {
 
 std::string elemento_in_parole(const ElementoPiano& e) {
   switch (e.tag) {
-    case TagPiano::kVuoto: return "empty";
-    case TagPiano::kIntero16: return "the integer " + numero(e.valore);
-    case TagPiano::kDoppio: return numero(e.valore);
+    case TagPiano::kVuoto:
+      return "empty";
+    case TagPiano::kIntero16:
+      return "the integer " + numero(e.valore);
+    case TagPiano::kDoppio:
+      return numero(e.valore);
   }
   return "";
 }
@@ -55,6 +58,12 @@ std::string curvatura_in_parole(double kappa) {
 }
 
 void RecuperoCurve::metri(const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+  if (m_ + static_cast<int64_t>(n) > ultimo_metro_ + 1) {
+    const size_t dentro = static_cast<size_t>(std::max<int64_t>(0, ultimo_metro_ + 1 - m_));
+    metri(x, y, dentro);
+    m_ += static_cast<int64_t>(n - dentro);
+    return;
+  }
   size_t i = 0;
   while (i < n) {
     // The run of metres that the last stretch goes on drawing: each point
@@ -78,7 +87,8 @@ void RecuperoCurve::metri(const ElementoPiano* x, const ElementoPiano* y, size_t
         constexpr size_t kBlocco = 8;
         while (k + kBlocco <= n) {
           bool tutti = true;
-          for (size_t j = k; j < k + kBlocco; ++j) tutti &= disegnato(j, punto(j - 2), punto(j - 1));
+          for (size_t j = k; j < k + kBlocco; ++j)
+            tutti &= disegnato(j, punto(j - 2), punto(j - 1));
           if (!tutti) break;
           k += kBlocco;
         }
@@ -107,8 +117,7 @@ void RecuperoCurve::metro(const ElementoPiano& x, const ElementoPiano& y) {
   if (m_ < 2) {
     // The seeds: metre 0 at (0, 0), metre 1 at (0, 1), as 16-bit integers.
     const double atteso = m_ == 1 ? 1.0 : 0.0;
-    if (x.tag != TagPiano::kIntero16 || y.tag != TagPiano::kIntero16 || p.x != 0.0 ||
-        p.y != atteso)
+    if (x.tag != TagPiano::kIntero16 || y.tag != TagPiano::kIntero16 || p.x != 0.0 || p.y != atteso)
       non_tracciabile("(" + elemento_in_parole(x) + ", " + elemento_in_parole(y) +
                       ") where the plan starts from the seed (0, " + numero(atteso) + ")");
   } else if (x.tag == TagPiano::kVuoto && y.tag == TagPiano::kVuoto) {
@@ -181,9 +190,11 @@ void recupera_curve(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t
           std::find(std::begin(kCurvaturaClasse), std::end(kCurvaturaClasse), k) -
           std::begin(kCurvaturaClasse));
       if (classe < std::size(kCurvaturaClasse)) {
-        r.linea.push_back({TipoRecord::kCurva, {da, t.fino - da}, std::nullopt,
-                           std::string("curva") + (t.kappa < 0 ? "s" : "d") +
-                               static_cast<char>('1' + classe)});
+        r.linea.push_back(
+            {TipoRecord::kCurva,
+             {da, t.fino - da},
+             std::nullopt,
+             std::string("curva") + (t.kappa < 0 ? "s" : "d") + static_cast<char>('1' + classe)});
       }
     }
     da = t.fino;

@@ -38,6 +38,10 @@ struct CurveRecuperate {
 /// Takes the plan's elements as they are read, metre 0 first.
 class RecuperoCurve {
  public:
+  /// A plan of the route whose last metre is `ultimo_metro`: metres past it
+  /// (a file of another route) are counted, not told.
+  explicit RecuperoCurve(int64_t ultimo_metro = INT32_MAX) : ultimo_metro_(ultimo_metro) {}
+
   /// The elements of the next `n` metres of both axes.
   void metri(const ElementoPiano* x, const ElementoPiano* y, size_t n);
   /// The stretches, once every metre was given.
@@ -49,6 +53,7 @@ class RecuperoCurve {
   void non_tracciabile(std::string cosa);
 
   CurveRecuperate esito_;
+  int64_t ultimo_metro_;
   int64_t m_ = 0;
   /// The last two points, as the file has them.
   CoordinatePiano a_{}, b_{};

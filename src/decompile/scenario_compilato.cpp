@@ -27,9 +27,9 @@ std::optional<ProblemaLettura> controlla(const fs::path& p, fs::file_type voluto
   const fs::file_status stato = fs::status(p, ec);
   if (stato.type() == voluto) return std::nullopt;
   if (stato.type() == fs::file_type::not_found)
-    return ProblemaLettura{ProblemaLettura::Tipo::kMancante,
-                           "there is no " + std::string(cosa) + " '" + mostra(p) + "'" +
-                               std::string(se_manca)};
+    return ProblemaLettura{
+        ProblemaLettura::Tipo::kMancante,
+        "there is no " + std::string(cosa) + " '" + mostra(p) + "'" + std::string(se_manca)};
   if (ec)
     return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile,
                            "cannot read '" + mostra(p) + "': " + ec.message()};

@@ -35,8 +35,8 @@ struct ScenarioCompilato {
 /// Why the files could not be read back.
 struct ProblemaLettura {
   enum class Tipo {
-    kMancante,  ///< the folder, the route file or the train file is missing
-    kGuasto,    ///< a file is damaged or not a scenario file
+    kMancante,     ///< the folder, the route file or the train file is missing
+    kGuasto,       ///< a file is damaged or not a scenario file
     kIlleggibile,  ///< a file is there but the system cannot read it
   };
   Tipo tipo;
@@ -49,9 +49,8 @@ ProblemaLettura guasto(const ErroreDecodifica& e);
 /// How the line file `file` is read, while the folder's lock is held and
 /// once the route file and the train file are in `s`: nothing when it was
 /// read, else why not.
-using LetturaLinea =
-    std::function<std::optional<ProblemaLettura>(const std::filesystem::path& file,
-                                                 ScenarioCompilato& s)>;
+using LetturaLinea = std::function<std::optional<ProblemaLettura>(const std::filesystem::path& file,
+                                                                  ScenarioCompilato& s)>;
 
 /// The line file read and decoded whole into `s.linea`.
 std::optional<ProblemaLettura> decodifica_linea(const std::filesystem::path& file,

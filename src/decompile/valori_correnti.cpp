@@ -25,11 +25,11 @@ struct ValoreDellaRiga {
 };
 
 constexpr ValoreDellaRiga kPendenza{TipoRecord::kPendenza, &Segmento::pendenza_seg, 100,
-                                     [](uint8_t b) { return int64_t{b} - 100; }};
+                                    [](uint8_t b) { return int64_t{b} - 100; }};
 constexpr ValoreDellaRiga kVelocita{TipoRecord::kVelocita, &Segmento::vel_limite, 0,
-                                     [](uint8_t b) { return int64_t{b} * 5; }};
+                                    [](uint8_t b) { return int64_t{b} * 5; }};
 constexpr ValoreDellaRiga kAderenza{TipoRecord::kAderenza, &Segmento::aderenza_seg, 0,
-                                     [](uint8_t b) { return int64_t{b}; }};
+                                    [](uint8_t b) { return int64_t{b}; }};
 
 void recupera(const std::vector<Segmento>& row, const ValoreDellaRiga& v, bool da_zero,
               std::vector<RecordDescrizione>& out) {

@@ -72,7 +72,8 @@ class AsseLetto {
       const size_t pronti = std::min(n - fatti, (pieno_ - at_) / kDoppio);
       const char* q = buffer_.get() + at_;
       size_t k = 0;
-      while (k < pronti && decode_u16(q + k * kDoppio) == static_cast<uint16_t>(TagPiano::kDoppio)) {
+      constexpr uint16_t kTagDoppio = static_cast<uint16_t>(TagPiano::kDoppio);
+      while (k < pronti && decode_u16(q + k * kDoppio) == kTagDoppio) {
         e[fatti + k] = {TagPiano::kDoppio, decode_f64(q + k * kDoppio + 2)};
         ++k;
       }
@@ -93,7 +94,8 @@ class AsseLetto {
         e[fatti] = {};
       } else if (tag == static_cast<uint16_t>(TagPiano::kIntero16)) {
         if (resto < byte_elemento(TagPiano::kIntero16)) return altra_forma(esito);
-        e[fatti] = {TagPiano::kIntero16, static_cast<double>(static_cast<int16_t>(decode_u16(p + 2)))};
+        const int16_t v = static_cast<int16_t>(decode_u16(p + 2));
+        e[fatti] = {TagPiano::kIntero16, static_cast<double>(v)};
       } else {
         return altra_forma(esito);
       }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "model/planimetria.h"
 #include "testing/errore_decodifica_atteso.h"
@@ -140,6 +142,79 @@ TEST(LineFile, DamagedFilesSayWhereAndWhy) {
     SCOPED_TRACE(k.caso);
     testing::controlla_errore(decodifica_file_linea(k.byte, "dir/L.dat").errore, "dir/L.dat", k.offset, k.cosa);
   }
+}
+
+// The walk a piece at a time hands over what the whole decoder reads,
+// metre by metre, whatever the pieces' boundaries cut; a file of another
+// layout or a fault is left to the decoder, and a read that fails stops it.
+TEST(LineFile, WalkedAPieceAtATimeAsTheDecoderReadsIt) {
+  Planimetria p;
+  p.dimensiona(40000);
+  p.semina();
+  p.estendi(15000, 0.0);
+  p.estendi(25000, 0.003);
+  p.estendi(39998, -0.0001);
+  const std::string b = codifica_file_linea(p);
+  const FileLinea intero = decodifica_file_linea(b, "L.dat").valore;
+
+  /// The walk of `byte`, with the elements it handed over and the reads.
+  struct Scorso {
+    EsitoScorrimento esito;
+    std::vector<ElementoPiano> x, y;
+    size_t letture = 0;
+  };
+  auto scorri = [](const std::string& byte, bool guasto = false) {
+    Scorso s;
+    s.esito = scorri_file_linea(
+        byte.size(),
+        [&](uint64_t offset, char* into, size_t n) {
+          if (guasto && s.letture > 0) return false;
+          ++s.letture;
+          EXPECT_LE(offset + n, byte.size());
+          std::copy_n(byte.data() + offset, n, into);
+          return true;
+        },
+        [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+          s.x.insert(s.x.end(), x, x + n);
+          s.y.insert(s.y.end(), y, y + n);
+        });
+    return s;
+  };
+  const Scorso s = scorri(b);
+  ASSERT_EQ(s.esito, EsitoScorrimento::kLetto);
+  ASSERT_EQ(s.x.size(), intero.assi[0].size());
+  for (size_t m = 0; m < s.x.size(); ++m) {
+    ASSERT_EQ(s.x[m].tag, intero.assi[0][m].tag) << m;
+    ASSERT_EQ(s.y[m].tag, intero.assi[1][m].tag) << m;
+    ASSERT_EQ(std::memcmp(&s.x[m].valore, &intero.assi[0][m].valore, 8), 0) << m;
+    ASSERT_EQ(std::memcmp(&s.y[m].valore, &intero.assi[1][m].valore, 8), 0) << m;
+  }
+  // The file is read in pieces, not whole.
+  EXPECT_GT(s.letture, 4u);
+
+  // Two metres of points, then two empty ones: a line file to the decoder,
+  // whose axis 1 does not start at half its bytes.
+  const std::string assi_diversi = elementi({{TagPiano::kDoppio, 1}, {TagPiano::kDoppio, 2},
+                                             {TagPiano::kVuoto, 0}, {TagPiano::kVuoto, 0}});
+  ASSERT_TRUE(decodifica_file_linea(assi_diversi, "L.dat").ok());
+  std::string tag_ignoto = b;
+  tag_ignoto[b.size() / 2 + 8] = 9;
+  const struct {
+    const char* caso;
+    std::string byte;
+    EsitoScorrimento esito;
+  } casi[] = {
+      {"axes of unequal bytes", assi_diversi, EsitoScorrimento::kAltraForma},
+      {"an odd size", b.substr(1), EsitoScorrimento::kAltraForma},
+      {"empty", "", EsitoScorrimento::kAltraForma},
+      {"a tag no line file holds", tag_ignoto, EsitoScorrimento::kAltraForma},
+      {"cut inside an element", b.substr(0, b.size() - 6), EsitoScorrimento::kAltraForma},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_EQ(scorri(c.byte).esito, c.esito);
+  }
+  EXPECT_EQ(scorri(b, true).esito, EsitoScorrimento::kNonLetto);
 }
 
 }  // namespace tratta

@@ -12,7 +12,7 @@ void RouteModel::pulisci_voci() {
 }
 
 bool RouteModel::dimensiona(int32_t lunghezza, int32_t con_planimetria) {
-  const int64_t metri = static_cast<int64_t>(lunghezza) + 7000;
+  const int64_t metri = static_cast<int64_t>(lunghezza) + kMetriOltreIlPercorso;
   if (metri > INT32_MAX) return false;
   metri_totali = static_cast<int32_t>(metri);
   ultimo_segmento = static_cast<int32_t>(round_half_even(static_cast<double>(metri) / 50.0));

@@ -76,6 +76,8 @@ struct Voce {
 };
 
 inline constexpr int kNumeroVoci = 87;
+/// Metres that the segment row and the plan reach past the route's length.
+inline constexpr int32_t kMetriOltreIlPercorso = 7000;
 inline constexpr int kCapacitaMontagne = 80;
 
 // Slots of `voci` with a fixed use.
