@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The differences shown on stderr; the JSON holds them all.
+/// The differences shown on stderr; the JSON holds all those named.
 constexpr size_t kDifferenzeMostrate = 100;
 
 struct Opzioni {
@@ -64,7 +64,9 @@ Opzioni opzioni_decompile(const std::vector<std::string>& argomenti) {
 struct EsitoDecompile {
   int stato = kUscitaOk;
   std::vector<std::string> file_scritti;
+  /// The differences named (the first of them) and how many there are.
   std::vector<Differenza> differenze;
+  size_t numero_differenze = 0;
   /// What compile says of the descriptions written: its diagnostic (none
   /// when it has nothing to say) and its warnings.
   std::optional<std::string> diagnosi;
@@ -95,6 +97,7 @@ std::string json_decompile(const EsitoDecompile& e) {
                         ", \"in_file\": " + json_stringa(d.nel_file) +
                         ", \"written\": " + json_stringa(d.scritto) + "}";
                }) +
+         ", \"differences_count\": " + std::to_string(e.numero_differenze) +
          ", \"diagnostic\": " + o_null(e.diagnosi) + ", \"warnings\": " +
          lista(e.avvertenze,
                [](const Avvertenza& a) {
@@ -121,15 +124,22 @@ int riporta(const EsitoDecompile& e, const Opzioni& o, std::ostream& out, std::o
         << "\n";
   for (size_t i = 0; i < e.differenze.size() && i < kDifferenzeMostrate; ++i)
     scrivi_errore(err, in_parole(e.differenze[i]));
-  if (e.differenze.size() > kDifferenzeMostrate)
-    scrivi_errore(err, "... and " + std::to_string(e.differenze.size() - kDifferenzeMostrate) +
-                           " more (--json lists them all)");
+  if (e.numero_differenze > kDifferenzeMostrate)
+    scrivi_errore(err, "... and " + std::to_string(e.numero_differenze - kDifferenzeMostrate) +
+                           " more (--json lists the first " + std::to_string(kDifferenzeTenute) +
+                           ")");
   if (e.diagnosi) scrivi_errore(err, *e.diagnosi);
-  if (e.stato == kUscitaNonIdentico)
-    scrivi_errore(err, "the descriptions are written, but compile makes " +
-                           std::to_string(e.differenze.size()) +
-                           " field(s) of the files otherwise than '" +
-                           platform::path_to_utf8(o.cartella) + "' holds them");
+  if (e.stato == kUscitaNonIdentico) {
+    const std::string cartella = "'" + platform::path_to_utf8(o.cartella) + "'";
+    scrivi_errore(err, e.differenze.empty()
+                           ? "the descriptions are written, but compile does not make the files "
+                             "of " +
+                                 cartella + " from them"
+                           : "the descriptions are written, but compile makes " +
+                                 std::to_string(e.numero_differenze) +
+                                 " field(s) of the files otherwise than " + cartella +
+                                 " holds them");
+  }
   return e.stato;
 }
 
@@ -158,8 +168,13 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
     e.errore = p->messaggio + "; nothing written";
     return e;
   }
-  const Decompilato d =
-      decompila(std::get<ScenarioCompilato>(letto), curve, platform::path_to_utf8(o.cartella));
+  const ScenarioCompilato& s = std::get<ScenarioCompilato>(letto);
+  if (std::optional<std::string> perche = fuori_da_ogni_descrizione(s)) {
+    e.stato = kUscitaFileGuasto;
+    e.errore = *perche + "; nothing written";
+    return e;
+  }
+  const Decompilato d = decompila(s, curve, platform::path_to_utf8(o.cartella));
 
   CartellaUscita uscita(o.uscita);
   platform::FileStatus scritta = uscita.prepara(attesa_cartella(o.aspetta, o.uscita, err));
@@ -180,6 +195,7 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
   // What compile says of them, named after the files written.
   const Confronto& c = d.confronto;
   e.differenze = c.differenze;
+  e.numero_differenze = c.numero_differenze;
   for (Avvertenza a : c.avvertenze) {
     a.file = o.uscita / a.file;
     e.avvertenze.push_back(std::move(a));
@@ -189,9 +205,11 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
                  std::to_string(c.errore_fatale) + ")";
   } else if (c.diagnosi.codice_errore != 0) {
     std::string dove;
-    if (!c.diagnosi.file.empty())
-      dove = platform::path_to_utf8(o.uscita / c.diagnosi.file) + ":" +
-             std::to_string(c.diagnosi.riga) + ": ";
+    if (!c.diagnosi.file.empty()) {
+      dove = platform::path_to_utf8(o.uscita / c.diagnosi.file);
+      if (c.diagnosi.riga > 0) dove += ":" + std::to_string(c.diagnosi.riga);
+      dove += ": ";
+    }
     e.diagnosi = dove + "compile of the descriptions gives code " +
                  std::to_string(c.diagnosi.codice_errore) + ": " +
                  messaggio_codice(c.diagnosi.codice_errore);

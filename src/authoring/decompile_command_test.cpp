@@ -94,6 +94,14 @@ TEST(DecompileCommand, BadUseDamagedFilesAndDescriptionsInTheWay) {
   {
     std::ofstream(dir / "guasto" / "Tratta_Valle3_30.dat", std::ios::binary | std::ios::app) << "x";
   }
+  // A route file longer than any route: a foreign file, which nothing
+  // written would give back.
+  fs::create_directories(dir / "lungo");
+  fs::copy_file(dir / "set" / "Tratta_Valle3_30.sim", dir / "lungo" / "Tratta_Valle3_30.sim");
+  {
+    std::ofstream(dir / "lungo" / "Tratta_Valle3_30.dat", std::ios::binary)
+        << std::string(20142 * kByteRecordPercorso, '\0');
+  }
   const struct {
     std::vector<std::string> argomenti;
     int stato;
@@ -114,6 +122,9 @@ TEST(DecompileCommand, BadUseDamagedFilesAndDescriptionsInTheWay) {
       {{"decompile", (dir / "guasto").string(), "--out", dec},
        kUscitaFileGuasto,
        "Tratta_Valle3_30.dat: byte 80115: a route file is a whole number of 15-byte segment"},
+      {{"decompile", (dir / "lungo").string(), "--out", dec},
+       kUscitaFileGuasto,
+       "Tratta_Valle3_30.dat: 20142 segments, more than the 20141 of the longest route"},
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(c.messaggio);
@@ -170,6 +181,7 @@ TEST(DecompileCommand, WhatNoDescriptionGivesIsNamedOnStderrAndInJson) {
   EXPECT_EQ(j["files"],
             nlohmann::json::array({"Tratta_Valle3_linea.txt", "Tratta_Valle3_30-.txt"}));
   ASSERT_EQ(j["differences"].size(), 1u);
+  EXPECT_EQ(j["differences_count"], 1);
   EXPECT_EQ(j["differences"][0]["record"], "segment 100 (at 5000 m)");
   EXPECT_EQ(j["differences"][0]["field"], "tipo");
   EXPECT_EQ(j["differences"][0]["in_file"], "9");

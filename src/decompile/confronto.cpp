@@ -22,14 +22,19 @@ std::string in_testo(const T& v) {
     return std::to_string(+v);
 }
 
+/// Keeps a difference while there is room, and counts it.
+void nota(Confronto& c, Differenza d) {
+  if (c.differenze.size() < kDifferenzeTenute) c.differenze.push_back(std::move(d));
+  ++c.numero_differenze;
+}
+
 /// Every field of `a` that `b` holds otherwise, named after `record`.
 template <typename Record, typename Campi>
 void confronta_record(const Record& a, const Record& b, const Campi& campi, const std::string& file,
-                      const std::string& record, std::vector<Differenza>& out) {
+                      const std::string& record, Confronto& c) {
   for_each_field(campi, [&](const auto& f) {
     if (a.*f.member == b.*f.member) return;
-    out.push_back(
-        {file, record, std::string(f.name), in_testo(a.*f.member), in_testo(b.*f.member)});
+    nota(c, {file, record, std::string(f.name), in_testo(a.*f.member), in_testo(b.*f.member)});
   });
 }
 
@@ -49,12 +54,12 @@ std::string curvatura_o_vuoto(std::optional<double> k) {
 
 /// Where the plan the descriptions draw departs from the one of the file.
 void confronta_piano(const ScenarioCompilato& s, const CurveRecuperate& curve,
-                     const Planimetria& piano, std::vector<Differenza>& out) {
+                     const Planimetria& piano, Confronto& c) {
   const std::string file = nome_file_linea(s.nomi);
   const int64_t metri = piano.dimensionata() ? int64_t{piano.metri_totali()} + 1 : 0;
   if (metri != curve.metri)
-    out.push_back({file, "the plan", "metres of an axis", std::to_string(curve.metri),
-                   std::to_string(metri)});
+    nota(c, {file, "the plan", "metres of an axis", std::to_string(curve.metri),
+             std::to_string(metri)});
   // The points of the file up to the first that no curve draws, then those
   // of the stretches told.
   const int64_t fino = curve.non_tracciabile ? curve.non_tracciabile->metro : curve.metri;
@@ -68,8 +73,8 @@ void confronta_piano(const ScenarioCompilato& s, const CurveRecuperate& curve,
     const std::optional<double> ka = i < a.size() ? std::optional(a[i].kappa) : std::nullopt;
     const std::optional<double> kb = j < b.size() ? std::optional(b[j].kappa) : std::nullopt;
     if (ka != kb) {
-      out.push_back({file, "metre " + std::to_string(m), "curvature", curvatura_o_vuoto(ka),
-                     curvatura_o_vuoto(kb) + ", and the points from here on differ"});
+      nota(c, {file, "metre " + std::to_string(m), "curvature", curvatura_o_vuoto(ka),
+               curvatura_o_vuoto(kb) + ", and the points from here on differ"});
       return;
     }
     const int64_t fa = i < a.size() ? a[i].fino : INT64_MAX;
@@ -79,10 +84,10 @@ void confronta_piano(const ScenarioCompilato& s, const CurveRecuperate& curve,
     if (fb < m) ++j;
   }
   if (curve.non_tracciabile)
-    out.push_back({file, "metre " + std::to_string(curve.non_tracciabile->metro), "point",
-                   curve.non_tracciabile->cosa,
-                   curvatura_o_vuoto(curvatura_a(b, curve.non_tracciabile->metro)) +
-                       ", and the points from here on differ"});
+    nota(c, {file, "metre " + std::to_string(curve.non_tracciabile->metro), "point",
+             curve.non_tracciabile->cosa,
+             curvatura_o_vuoto(curvatura_a(b, curve.non_tracciabile->metro)) +
+                 ", and the points from here on differ"});
 }
 
 }  // namespace
@@ -103,22 +108,21 @@ Confronto confronta(const ScenarioCompilato& s, const std::optional<CurveRecuper
 
   const std::string percorso = nome_file_percorso(s.nomi);
   if (s.segmenti.size() != m.segmenti.size())
-    c.differenze.push_back({percorso, "the file", "segments", std::to_string(s.segmenti.size()),
-                            std::to_string(m.segmenti.size())});
+    nota(c, {percorso, "the file", "segments", std::to_string(s.segmenti.size()),
+             std::to_string(m.segmenti.size())});
   for (size_t k = 0; k < std::min(s.segmenti.size(), m.segmenti.size()); ++k) {
     if (s.segmenti[k] == m.segmenti[k]) continue;
     confronta_record(s.segmenti[k], m.segmenti[k], kCampiSegmento, percorso,
                      "segment " + std::to_string(k) + " (at " +
                          std::to_string(posizione_di_segmento(static_cast<int64_t>(k))) + " m)",
-                     c.differenze);
+                     c);
   }
   const std::string treno_file = nome_file_treno(s.nomi);
   for (size_t k = 0; k < s.voci.size(); ++k) {
     if (s.voci[k] == m.voci[k]) continue;
-    confronta_record(s.voci[k], m.voci[k], kCampiVoce, treno_file, "slot " + std::to_string(k),
-                     c.differenze);
+    confronta_record(s.voci[k], m.voci[k], kCampiVoce, treno_file, "slot " + std::to_string(k), c);
   }
-  if (curve) confronta_piano(s, *curve, m.planimetria, c.differenze);
+  if (curve) confronta_piano(s, *curve, m.planimetria, c);
   return c;
 }
 

@@ -25,8 +25,15 @@ struct Differenza {
   std::string scritto;   ///< its value as the descriptions give it
 };
 
+/// The differences kept and named, whatever a foreign file holds; the rest
+/// are counted.
+inline constexpr size_t kDifferenzeTenute = 1000;
+
 struct Confronto {
+  /// The first kDifferenzeTenute differences, in the order of the files.
   std::vector<Differenza> differenze;
+  /// All of them, those kept included.
+  size_t numero_differenze = 0;
   /// What the compile of the descriptions found; code 0 when nothing.
   Diagnosi diagnosi;
   /// 1250 or 1251 when the descriptions give no files at all.

@@ -5,6 +5,7 @@
 #include "decompile/description_writer.h"
 #include "decompile/recupero.h"
 #include "model/file_names.h"
+#include "model/segmento.h"
 #include "platform/file_reader.h"
 #include "platform/platform.h"
 
@@ -55,11 +56,13 @@ Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
   if (n.nome_scenario != predefiniti.nome_scenario) comando += " --scenario " + n.nome_scenario;
   if (n.numero_treno != predefiniti.numero_treno) comando += " --train-number " + n.numero_treno;
   if (!s.byte_linea) comando += " --no-plan";
-  da.righe.push_back(comando + " makes those files again" + (differenze == 0 ? "" : ","));
-  if (differenze > 0)
-    da.righe.push_back("but for " + std::to_string(differenze) +
-                       " field(s) that no description gives as they held them (the decompile "
-                       "named them)");
+  da.righe.push_back(comando + " makes those files again,");
+  // As many lines either way, so that a line named before the count was
+  // known stays the line it named.
+  da.righe.push_back(differenze == 0 ? "byte for byte"
+                                     : "but for " + std::to_string(differenze) +
+                                           " field(s) that no description gives as they held "
+                                           "them (the decompile named them)");
   return da;
 }
 
@@ -101,10 +104,20 @@ LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
   };
 }
 
+std::optional<std::string> fuori_da_ogni_descrizione(const ScenarioCompilato& s) {
+  // The longest route a line description may state, and the plan past it.
+  const int64_t massimi = segmento_di_tratto(kMetriPercorso + kMetriOltreIlPercorso) + 1;
+  if (static_cast<int64_t>(s.segmenti.size()) <= massimi) return std::nullopt;
+  return platform::path_to_utf8(s.file_percorso) + ": " + std::to_string(s.segmenti.size()) +
+         " segments, more than the " + std::to_string(massimi) +
+         " of the longest route a description may state (" + std::to_string(kMetriPercorso) +
+         " m): a file of another tool, which no description gives";
+}
+
 Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
                       std::string_view cartella) {
   RecordRecuperati r;
-  recupera_generali(s.voci, r);
+  recupera_generali(s.voci, s.segmenti.size(), r);
   recupera_valori_correnti(s.segmenti, r);
   const int64_t ultimo = static_cast<int64_t>(s.segmenti.size()) - 1;
   if (curve) recupera_curve(curve->tratti, ultimo, r);
@@ -129,18 +142,34 @@ Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecup
                      return sezione_linea(a.tipo) < sezione_linea(b.tipo);
                    });
 
+  // Written and compiled in memory. A record at which the reading stops
+  // (what a foreign file holds can put one where its segment is taken) is
+  // left out, and the rest compiled again, so that a few fields differ
+  // rather than all after it.
+  constexpr int kRecordTolti = 50;
+  Decompilato d;
   auto scrivi = [&](size_t differenze) {
-    Decompilato d;
-    d.linea =
+    DescrizioneScritta l =
         scrivi_descrizione_linea(r.linea, provenienza(s, cartella, "Line description", differenze));
-    d.treno = scrivi_descrizione_treno(r.treno,
-                                       provenienza(s, cartella, "Train description", differenze));
-    return d;
+    DescrizioneScritta t = scrivi_descrizione_treno(
+        r.treno, provenienza(s, cartella, "Train description", differenze));
+    d.linea = std::move(l.testo);
+    d.treno = std::move(t.testo);
+    return std::make_pair(std::move(l.riga_di), std::move(t.riga_di));
   };
-  Decompilato d = scrivi(0);
-  Confronto c = confronta(s, curve, d.linea, d.treno);
-  if (!c.differenze.empty()) d = scrivi(c.differenze.size());
-  d.confronto = std::move(c);
+  for (int giro = 0;; ++giro) {
+    const auto [righe_linea, righe_treno] = scrivi(0);
+    d.confronto = confronta(s, curve, d.linea, d.treno);
+    const Diagnosi& diagnosi = d.confronto.diagnosi;
+    if (diagnosi.codice_errore == 0 || diagnosi.riga == 0 || giro == kRecordTolti) break;
+    const bool linea = diagnosi.file == nome_descrizione_linea(s.nomi);
+    std::vector<RecordDescrizione>& record = linea ? r.linea : r.treno;
+    const std::vector<int>& righe = linea ? righe_linea : righe_treno;
+    const auto it = std::find(righe.begin(), righe.end(), diagnosi.riga);
+    if (it == righe.end()) break;
+    record.erase(record.begin() + (it - righe.begin()));
+  }
+  if (d.confronto.numero_differenze > 0) scrivi(d.confronto.numero_differenze);
   return d;
 }
 

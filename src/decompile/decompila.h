@@ -24,7 +24,7 @@ struct Decompilato {
   Confronto confronto;
 
   bool identico() const {
-    return confronto.differenze.empty() && confronto.diagnosi.codice_errore == 0 &&
+    return confronto.numero_differenze == 0 && confronto.diagnosi.codice_errore == 0 &&
            confronto.errore_fatale == 0;
   }
 };
@@ -34,6 +34,11 @@ struct Decompilato {
 /// of another layout than the plan writes is decoded whole first, and one
 /// that does not decode is the reading's problem, as inspect gives it.
 LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve);
+
+/// Why no description can give the set `s` at all (a route file longer than
+/// any route a line description may state): nothing is written for it.
+/// Nothing when descriptions can be written.
+std::optional<std::string> fuori_da_ogni_descrizione(const ScenarioCompilato& s);
 
 /// The two descriptions of the scenario `s`, whose plan (when the folder
 /// holds a line file) `curve` told; their preambles say they come from the

@@ -108,27 +108,43 @@ std::string riga(const RecordDescrizione& rec) {
   }
 }
 
-void aggiungi(std::string& out, std::string_view riga) {
-  out += riga;
-  out += kFineRiga;
-}
+/// A description as it is written, with the line it has reached, counted
+/// as the reader counts them (CR LF, LF or CR, inside a quoted text too).
+struct Testo {
+  DescrizioneScritta d;
+  int riga = 1;
+
+  void aggiungi(std::string_view r) {
+    d.testo += r;
+    d.testo += kFineRiga;
+    for (size_t i = 0; i < r.size(); ++i)
+      if (r[i] == '\n' || (r[i] == '\r' && (i + 1 == r.size() || r[i + 1] != '\n'))) ++riga;
+    ++riga;
+  }
+  /// Record `i` of the description, on the line it stands on.
+  void aggiungi(const std::vector<RecordDescrizione>& record, size_t i) {
+    d.riga_di[i] = riga;
+    aggiungi(tratta::riga(record[i]));
+  }
+};
 
 /// The preamble: the comment on where the description came from, then the
 /// lines the built-in descriptions have before their data.
-std::string preambolo(const Provenienza& da) {
-  std::string out;
-  for (const std::string& r : da.righe) aggiungi(out, "- " + testo_per_preambolo(r));
-  aggiungi(out, "");
-  aggiungi(out, "inizio dati");
-  aggiungi(out, "     ");
-  aggiungi(out, "[generale]");
+Testo preambolo(const Provenienza& da, size_t record) {
+  Testo out;
+  out.d.riga_di.assign(record, 0);
+  for (const std::string& r : da.righe) out.aggiungi("- " + testo_per_preambolo(r));
+  out.aggiungi("");
+  out.aggiungi("inizio dati");
+  out.aggiungi("     ");
+  out.aggiungi("[generale]");
   return out;
 }
 
 /// The records of `record` after the general ones, under their headings:
 /// a heading where the kind of record changes, and the headings with no
 /// record at all where they stand among the others.
-void corpo(std::string& out, const std::vector<RecordDescrizione>& record, size_t primo,
+void corpo(Testo& out, const std::vector<RecordDescrizione>& record, size_t primo,
            std::span<const Sezione> sezioni) {
   auto sezione_di = [&](TipoRecord t) -> size_t {
     for (size_t s = 0; s < sezioni.size(); ++s)
@@ -142,7 +158,7 @@ void corpo(std::string& out, const std::vector<RecordDescrizione>& record, size_
   auto vuote_fino_a = [&](size_t s) {
     for (size_t v = 0; v < s; ++v) {
       if (con_record.count(v) || scritte.count(v)) continue;
-      aggiungi(out, sezioni[v].titolo);
+      out.aggiungi(sezioni[v].titolo);
       scritte.insert(v);
     }
   };
@@ -150,33 +166,33 @@ void corpo(std::string& out, const std::vector<RecordDescrizione>& record, size_
     const size_t s = sezione_di(record[i].tipo);
     if (s != corrente && s < sezioni.size()) {
       vuote_fino_a(s);
-      aggiungi(out, sezioni[s].titolo);
+      out.aggiungi(sezioni[s].titolo);
       // The legends over the first stations and the first signals.
       if (!scritte.count(s)) {
         if (record[i].tipo == TipoRecord::kStazione)
-          for (std::string_view l : kLegendaStazioni) aggiungi(out, l);
+          for (std::string_view l : kLegendaStazioni) out.aggiungi(l);
         if (record[i].tipo == TipoRecord::kSegnale)
-          for (std::string_view l : kLegendaSegnali) aggiungi(out, l);
+          for (std::string_view l : kLegendaSegnali) out.aggiungi(l);
       }
       scritte.insert(s);
       corrente = s;
     }
-    if (!record[i].nota.empty()) aggiungi(out, "- " + record[i].nota);
-    aggiungi(out, riga(record[i]));
+    if (!record[i].nota.empty()) out.aggiungi("- " + record[i].nota);
+    out.aggiungi(record, i);
   }
   vuote_fino_a(sezioni.size());
-  aggiungi(out, "[fine]");
+  out.aggiungi("[fine]");
 }
 
 /// The records before the first of the body: the header or the general
 /// values.
-size_t generali(std::string& out, const std::vector<RecordDescrizione>& record, Parte parte,
+size_t generali(Testo& out, const std::vector<RecordDescrizione>& record, Parte parte,
                 bool solo_voci) {
   size_t i = 0;
   for (; i < record.size(); ++i) {
     const DefinizioneRecord& d = kTabellaRecord[static_cast<size_t>(record[i].tipo)];
     if (d.parte != parte || (solo_voci && d.posa != Posa::kVoce)) break;
-    aggiungi(out, riga(record[i]));
+    out.aggiungi(record, i);
   }
   return i;
 }
@@ -205,23 +221,23 @@ bool testo_scrivibile(std::string_view testo) {
                               std::string_view(scritto).substr(1, testo.size()) == testo);
 }
 
-std::string scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,
-                                     const Provenienza& da) {
-  std::string out = preambolo(da);
+DescrizioneScritta scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,
+                                            const Provenienza& da) {
+  Testo out = preambolo(da, record.size());
   const size_t primo = generali(out, record, Parte::kIntestazioneLinea, false);
   corpo(out, record, primo, kSezioniLinea);
   // The reader never reads the file's last field: a line of blanks after
   // "[fine]", as the built-in line description has.
-  aggiungi(out, std::string(16, ' '));
-  return out;
+  out.aggiungi(std::string(16, ' '));
+  return std::move(out.d);
 }
 
-std::string scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
-                                     const Provenienza& da) {
-  std::string out = preambolo(da);
+DescrizioneScritta scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
+                                            const Provenienza& da) {
+  Testo out = preambolo(da, record.size());
   const size_t primo = generali(out, record, Parte::kTreno, true);
   corpo(out, record, primo, kSezioniTreno);
-  return out;
+  return std::move(out.d);
 }
 
 }  // namespace tratta

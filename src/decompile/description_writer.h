@@ -22,13 +22,19 @@ struct Provenienza {
 /// as \xNN.
 std::string testo_per_preambolo(std::string_view testo);
 
+/// A description's bytes, and the line each record stands on (from 1).
+struct DescrizioneScritta {
+  std::string testo;
+  std::vector<int> riga_di;
+};
+
 /// The line description: its header records, then the body's.
-std::string scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,
-                                     const Provenienza& da);
+DescrizioneScritta scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,
+                                            const Provenienza& da);
 
 /// The train description: its general records, then the body's.
-std::string scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
-                                     const Provenienza& da);
+DescrizioneScritta scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
+                                            const Provenienza& da);
 
 /// Whether `testo` can stand as a record's text field and be read back
 /// whole, quoted where it must be: a text with a double quote in it that

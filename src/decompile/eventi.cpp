@@ -160,24 +160,26 @@ class RecuperoEventi {
 
   /// Which slots hold stations and which sign texts.
   void slot_e_marche() {
+    // Stations fill the slots from 1 up, every one with a field beside its
+    // name; sign texts fill them from 80 down, with their name alone, and
+    // the segments of their signs name them.
+    auto solo_nome = [&](int k) {
+      Voce v = voci_[static_cast<size_t>(k)];
+      v.nome.clear();
+      return v == Voce();
+    };
+    for (int k = 1; k <= kPrimaVoceCartelli; ++k)
+      if (!solo_nome(k)) stazioni_ = k;
     int minimo_cartelli = kPrimaVoceCartelli + 1;
     for (int64_t g = 0; g <= ultimo_; ++g) {
       const Segmento& s = seg(g);
-      if (s.tipo == kCartello && s.valore1 >= 1 && s.valore1 <= kPrimaVoceCartelli)
+      if (s.tipo == kCartello && s.valore1 > stazioni_ && s.valore1 <= kPrimaVoceCartelli)
         minimo_cartelli = std::min<int>(minimo_cartelli, s.valore1);
     }
-    for (int k = 1; k <= kPrimaVoceCartelli; ++k) {
-      Voce solo_nome = voci_[static_cast<size_t>(k)];
-      if (solo_nome.nome.empty()) continue;
-      solo_nome.nome.clear();
-      if (solo_nome == Voce()) minimo_cartelli = std::min(minimo_cartelli, k);
-    }
+    for (int k = stazioni_ + 1; k <= kPrimaVoceCartelli; ++k)
+      if (!voci_[static_cast<size_t>(k)].nome.empty())
+        minimo_cartelli = std::min(minimo_cartelli, k);
     primo_cartello_ = minimo_cartelli;
-    for (int k = 1; k < primo_cartello_; ++k) {
-      Voce senza_nome = voci_[static_cast<size_t>(k)];
-      senza_nome.nome.clear();
-      if (!(senza_nome == Voce())) stazioni_ = k;
-    }
     for (int s = 1; s <= stazioni_; ++s) {
       const Voce& v = voci_[static_cast<size_t>(s)];
       if (!con_marca(v.tipo)) continue;
@@ -476,7 +478,8 @@ class RecuperoEventi {
   void cartelli() {
     std::vector<int64_t> sotto_marche;
     for (const auto& [g, stazioni] : marcatori_)
-      if (esiste(g) && !coperto_[static_cast<size_t>(g)] && scrivibile(g) && sotto_vuoto(seg(g)))
+      if (esiste(g) && !coperto_[static_cast<size_t>(g)] && scrivibile(g) &&
+          seg(g).tipo == kStazione && sotto_vuoto(seg(g)))
         sotto_marche.push_back(g);
     size_t prossima = 0;
     for (int k = kPrimaVoceCartelli; k >= primo_cartello_; --k) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decompile/recupero.h"
+#include "model/segmento.h"
 #include "reader/field_reader.h"
 #include "reader/progressive_ordina.h"
 
@@ -73,11 +74,16 @@ std::array<Progressiva, 3> progressive_lette(const std::array<Progressiva, 3>& v
 
 }  // namespace
 
-void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r) {
+void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, size_t segmenti,
+                       RecordRecuperati& r) {
   const Voce& percorso = voci[kVoceGeneraliPercorso];
   const Voce& linea = voci[kVoceGeneraliLinea];
   const Voce& treno = voci[kVoceGeneraliTreno];
-  r.linea.push_back({TipoRecord::kLunghezzaPercorso, {percorso.fine}});
+  int64_t lunghezza = percorso.fine;
+  const int64_t ultimo = static_cast<int64_t>(segmenti) - 1;
+  if (segmento_di_tratto(lunghezza + kMetriOltreIlPercorso) != ultimo || lunghezza > kMetriPercorso)
+    lunghezza = posizione_di_segmento(ultimo) - kMetriOltreIlPercorso;
+  r.linea.push_back({TipoRecord::kLunghezzaPercorso, {lunghezza}});
 
   const std::array<Progressiva, 3> lette =
       progressive_lette({di(voci[kVoceProgressivaTre]), di(voci[kVoceProgressivaDue]),

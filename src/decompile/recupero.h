@@ -41,8 +41,10 @@ struct RecordRecuperati {
 
 /// The header of the line description (length, mileage changes,
 /// backgrounds, signal repetition) and the train's general values (coaches,
-/// braked mass, sand, clock) from slots 81 to 86.
-void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r);
+/// braked mass, sand, clock) from slots 81 to 86. A length that would not
+/// give the row its `segmenti` (a foreign file) gives way to one that does.
+void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, size_t segmenti,
+                       RecordRecuperati& r);
 
 /// The gradients into the line description, the speeds and the adhesion
 /// into the train description: one record where the value changes, the
