@@ -37,6 +37,8 @@ std::vector<bool> abbattimenti_del_passo(const std::vector<Segmento>& segmenti) 
   RouteModel prova;
   for (size_t giro = 0; giro <= n; ++giro) {
     prova.segmenti = segmenti;
+    // The pass runs before the stamps of segment 1 are set.
+    if (n > 1) prova.segmenti[1].valore1 = prova.segmenti[1].valore2 = 0;
     for (size_t k = 0; k < n; ++k) {
       if (del_valore_del_passo(segmenti[k]) && !dell_autore[k]) {
         prova.segmenti[k].tipo = kNessuno;

@@ -47,6 +47,6 @@ struct Confronto {
 /// the one arithmetic that the curves were told back with, each checked
 /// bit for bit as it was read.
 Confronto confronta(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
-                    std::string linea, std::string treno);
+                    std::string_view linea, std::string_view treno);
 
 }  // namespace tratta

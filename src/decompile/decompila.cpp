@@ -1,6 +1,7 @@
 #include "decompile/decompila.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "decompile/description_writer.h"
 #include "decompile/recupero.h"
@@ -14,25 +15,6 @@ namespace tratta {
 namespace fs = std::filesystem;
 
 namespace {
-
-/// The place of a line record in the description: the header first, then
-/// the sections as the built-in line description has them.
-int sezione_linea(TipoRecord t) {
-  switch (t) {
-    case TipoRecord::kPendenza:
-      return 1;
-    case TipoRecord::kCurva:
-      return 2;
-    case TipoRecord::kIndicatoriVmax:
-      return 3;
-    case TipoRecord::kMontagna:
-      return 4;
-    case TipoRecord::kCartelloIndicatore:
-      return 5;
-    default:
-      return 0;
-  }
-}
 
 /// The comment at the top of both descriptions.
 Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
@@ -117,30 +99,21 @@ std::optional<std::string> fuori_da_ogni_descrizione(const ScenarioCompilato& s)
 Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
                       std::string_view cartella) {
   RecordRecuperati r;
+  // Room for every record the row can give, in memory that is touched only
+  // as it is used.
+  r.linea.reserve(s.segmenti.size() + (curve ? curve->tratti.size() : 0) + 256);
+  r.treno.reserve(2 * s.segmenti.size() + 256);
   recupera_generali(s.voci, s.segmenti.size(), r);
   recupera_valori_correnti(s.segmenti, r);
   const int64_t ultimo = static_cast<int64_t>(s.segmenti.size()) - 1;
   if (curve) recupera_curve(curve->tratti, ultimo, r);
-  recupera_montagne(s.segmenti, r);
 
-  // The row as the reading left it: without the stamps of segment 1 and
-  // without the abatements that the finishing pass puts back.
-  std::vector<Segmento> prima_del_passo = s.segmenti;
-  if (prima_del_passo.size() > 1) {
-    prima_del_passo[1].valore1 = 0;
-    prima_del_passo[1].valore2 = 0;
-  }
-  const std::vector<bool> del_passo = abbattimenti_del_passo(prima_del_passo);
-  for (size_t k = 0; k < prima_del_passo.size(); ++k) {
-    if (!del_passo[k]) continue;
-    prima_del_passo[k].tipo = kNessuno;
-    prima_del_passo[k].valore1 = 0;
-  }
-  recupera_eventi(prima_del_passo, s.voci, r);
-  std::stable_sort(r.linea.begin(), r.linea.end(),
-                   [](const RecordDescrizione& a, const RecordDescrizione& b) {
-                     return sezione_linea(a.tipo) < sezione_linea(b.tipo);
-                   });
+  // The row as the reading left it: the abatements that the finishing
+  // pass puts back left out.
+  const std::vector<bool> del_passo = abbattimenti_del_passo(s.segmenti);
+  recupera_eventi(s.segmenti, del_passo, s.voci, r);
+  recupera_montagne(s.segmenti, r);
+  std::move(r.cartelli.begin(), r.cartelli.end(), std::back_inserter(r.linea));
 
   // Written and compiled in memory. A record at which the reading stops
   // (what a foreign file holds can put one where its segment is taken) is

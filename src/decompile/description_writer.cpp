@@ -133,6 +133,8 @@ struct Testo {
 Testo preambolo(const Provenienza& da, size_t record) {
   Testo out;
   out.d.riga_di.assign(record, 0);
+  // Room for the records as they are laid out, few as long as a station.
+  out.d.testo.reserve(1024 + 48 * record);
   for (const std::string& r : da.righe) out.aggiungi("- " + testo_per_preambolo(r));
   out.aggiungi("");
   out.aggiungi("inizio dati");

@@ -41,8 +41,8 @@ bool con_avvisi(uint8_t tipo) { return tipo < 25 && tipo != 5 && tipo != 6; }
 std::optional<int64_t> decine(int16_t valore4, int64_t resto) {
   const uint32_t d = static_cast<uint16_t>((valore4 - resto) & 0xFFFF);
   if (d % 2 != 0) return std::nullopt;
-  // 10 x rapp = d (mod 65536): 5 x rapp = d / 2 (mod 32768), and 5 x 6553
-  // = 32765, so 5 x 19661 = 1 (mod 32768).
+  // 10 x rapp = d (mod 65536): 5 x rapp = d / 2 (mod 32768), and 5 x 19661
+  // = 3 x 32768 + 1.
   const int64_t r = (int64_t{d / 2} * 19661) % 32768;
   return r >= 16384 ? r - 32768 : r;
 }
@@ -122,15 +122,20 @@ struct EventoTreno {
 
 class RecuperoEventi {
  public:
-  RecuperoEventi(const std::vector<Segmento>& row, const std::array<Voce, kNumeroVoci>& voci,
-                 RecordRecuperati& r)
+  RecuperoEventi(const std::vector<Segmento>& row, const std::vector<bool>& del_passo,
+                 const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r)
       : row_(row),
+        del_passo_(del_passo),
         voci_(voci),
         r_(r),
         ultimo_(static_cast<int64_t>(row.size()) - 1),
         coperto_(row.size(), 0) {}
 
   void recupera() {
+    // Room for every event the row can give, once.
+    size_t eventi = 0;
+    for (const Segmento& s : row_) eventi += s.tipo != kNessuno && s.tipo != kMarcaMontagna;
+    treno_.reserve(eventi + kPrimaVoceCartelli);
     slot_e_marche();
     stazioni();
     rallentamenti();
@@ -141,7 +146,17 @@ class RecuperoEventi {
   }
 
  private:
-  const Segmento& seg(int64_t g) const { return row_[static_cast<size_t>(g)]; }
+  /// Segment `g` as the reading left it: without the stamps of segment 1
+  /// and without an abatement that the finishing pass puts back.
+  Segmento seg(int64_t g) const {
+    Segmento s = row_[static_cast<size_t>(g)];
+    if (g == 1) s.valore1 = s.valore2 = 0;
+    if (del_passo_[static_cast<size_t>(g)]) {
+      s.tipo = kNessuno;
+      s.valore1 = 0;
+    }
+    return s;
+  }
   bool esiste(int64_t g) const { return g >= 0 && g <= ultimo_; }
   /// A point event on `g` passes the reader's bound check: 100 m of row
   /// past its position.
@@ -330,6 +345,18 @@ class RecuperoEventi {
     aggiungi_treno(std::move(e));
   }
 
+  /// Which segments' approach marks some record written so far writes as
+  /// the row has them.
+  std::vector<char> marche_spiegate() const {
+    std::vector<char> spiegati(row_.size(), 0);
+    for (const EventoTreno& e : treno_) spiega(e, spiegati);
+    return spiegati;
+  }
+  void spiega(const EventoTreno& e, std::vector<char>& spiegati) const {
+    for (const auto& [g, byte] : e.avvisi)
+      if (esiste(g) && byte == seg(g).avviso) spiegati[static_cast<size_t>(g)] = 1;
+  }
+
   /// The approach marks of a signal on `g` with side value `lato`.
   std::vector<std::pair<int64_t, uint8_t>> marche_segnale(int64_t g, int64_t lato) const {
     std::vector<std::pair<int64_t, uint8_t>> m;
@@ -343,14 +370,8 @@ class RecuperoEventi {
   /// it, while marks of the row that no record writes would be its with
   /// another side value, takes the side value most of those marks say.
   void lati_dei_segnali() {
-    std::map<int64_t, std::vector<uint8_t>> scritti;
-    for (const EventoTreno& e : treno_)
-      for (const auto& [g, byte] : e.avvisi) scritti[g].push_back(byte);
-    auto spiegato = [&](int64_t g) {
-      const auto it = scritti.find(g);
-      return it != scritti.end() &&
-             std::count(it->second.begin(), it->second.end(), seg(g).avviso) > 0;
-    };
+    const std::vector<char> spiegati = marche_spiegate();
+    auto spiegato = [&](int64_t g) { return spiegati[static_cast<size_t>(g)] != 0; };
     for (EventoTreno& e : treno_) {
       if (!e.segnale) continue;
       bool propria = false;
@@ -431,14 +452,9 @@ class RecuperoEventi {
   void nascosti() {
     // The approach marks that the records so far write, to find those that
     // only a signal under a station's mark can have left.
-    std::map<int64_t, std::vector<uint8_t>> scritti;
-    for (const EventoTreno& e : treno_)
-      for (const auto& [g, byte] : e.avvisi) scritti[g].push_back(byte);
+    std::vector<char> spiegati = marche_spiegate();
     auto orfana = [&](int64_t g) {
-      const uint8_t a = seg(g).avviso;
-      const auto it = scritti.find(g);
-      return a != 0 && (it == scritti.end() ||
-                        std::find(it->second.begin(), it->second.end(), a) == it->second.end());
+      return seg(g).avviso != 0 && spiegati[static_cast<size_t>(g)] == 0;
     };
     for (const auto& [g, stazioni] : marcatori_) {
       if (!esiste(g) || coperto_[static_cast<size_t>(g)] || !scrivibile(g)) continue;
@@ -462,7 +478,7 @@ class RecuperoEventi {
         for (const auto& [l, n] : voti)
           if (n > piu) lato = l, piu = n;
         segnale(g, sotto, stazioni.front(), lato);
-        for (const auto& [k, byte] : treno_.back().avvisi) scritti[k].push_back(byte);
+        spiega(treno_.back(), spiegati);
       } else {
         RecordDescrizione rec{TipoRecord::kIndicatoriVmax, {posizione_di_evento(g)}};
         const std::vector<int64_t> c = colonne_indicatore(sotto);
@@ -496,11 +512,11 @@ class RecuperoEventi {
         while (g > 0 && !(seg(g).libero() && !coperto_[static_cast<size_t>(g)])) --g;
         prendi(g);
       }
-      r_.linea.push_back({TipoRecord::kCartelloIndicatore,
-                          {posizione_di_evento(g)},
-                          voci_[static_cast<size_t>(k)].nome});
+      r_.cartelli.push_back({TipoRecord::kCartelloIndicatore,
+                             {posizione_di_evento(g)},
+                             voci_[static_cast<size_t>(k)].nome});
       if (!cartello_.count(k))
-        r_.linea.back().nota =
+        r_.cartelli.back().nota =
             "its sign lies where a station's mark stands: the text keeps its slot";
     }
   }
@@ -516,19 +532,34 @@ class RecuperoEventi {
     for (size_t e = 0; e < treno_.size(); ++e)
       if (treno_[e].sotto_stazione)
         prima.push_back({e, indice_stazione_.at(*treno_[e].sotto_stazione)});
-    std::map<int64_t, std::vector<std::pair<size_t, uint8_t>>> scrittori;
+    // Every approach mark written, by segment: where two records write one
+    // segment, those that do not leave its byte go before the last that
+    // does.
+    struct Marca {
+      int64_t g;
+      size_t e;
+      uint8_t byte;
+    };
+    std::vector<Marca> marche;
     for (size_t e = 0; e < treno_.size(); ++e)
       for (const auto& [g, byte] : treno_[e].avvisi)
-        if (esiste(g)) scrittori[g].push_back({e, byte});
-    for (const auto& [g, chi] : scrittori) {
-      if (chi.size() < 2) continue;
-      const uint8_t voluto = seg(g).avviso;
+        if (esiste(g)) marche.push_back({g, e, byte});
+    std::stable_sort(marche.begin(), marche.end(),
+                     [](const Marca& a, const Marca& b) { return a.g < b.g; });
+    for (size_t i = 0, fine; i < marche.size(); i = fine) {
+      fine = i + 1;
+      while (fine < marche.size() && marche[fine].g == marche[i].g) ++fine;
+      if (fine - i < 2) continue;
+      const uint8_t voluto = seg(marche[i].g).avviso;
       std::optional<size_t> ultimo;
-      for (const auto& [e, byte] : chi)
-        if (byte == voluto && (!ultimo || treno_[e].rango > treno_[*ultimo].rango)) ultimo = e;
+      for (size_t k = i; k < fine; ++k)
+        if (marche[k].byte == voluto &&
+            (!ultimo || treno_[marche[k].e].rango > treno_[*ultimo].rango))
+          ultimo = marche[k].e;
       if (!ultimo) continue;
-      for (const auto& [e, byte] : chi) {
-        if (byte == voluto) continue;
+      for (size_t k = i; k < fine; ++k) {
+        if (marche[k].byte == voluto) continue;
+        const size_t e = marche[k].e;
         prima.push_back({e, *ultimo});
         if (treno_[*ultimo].record.tipo == TipoRecord::kStazione && treno_[e].record.nota.empty())
           treno_[e].record.nota = "before a station whose approach marks write over its own";
@@ -536,11 +567,13 @@ class RecuperoEventi {
     }
     std::vector<double> ranghi;
     for (const EventoTreno& e : treno_) ranghi.push_back(e.rango);
+    r_.treno.reserve(r_.treno.size() + treno_.size());
     for (size_t e : ordine_scrittura(std::move(ranghi), prima))
       r_.treno.push_back(std::move(treno_[e].record));
   }
 
   const std::vector<Segmento>& row_;
+  const std::vector<bool>& del_passo_;
   const std::array<Voce, kNumeroVoci>& voci_;
   RecordRecuperati& r_;
   int64_t ultimo_;
@@ -558,9 +591,9 @@ class RecuperoEventi {
 
 }  // namespace
 
-void recupera_eventi(const std::vector<Segmento>& prima_del_passo,
+void recupera_eventi(const std::vector<Segmento>& segmenti, const std::vector<bool>& del_passo,
                      const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r) {
-  RecuperoEventi(prima_del_passo, voci, r).recupera();
+  RecuperoEventi(segmenti, del_passo, voci, r).recupera();
 }
 
 }  // namespace tratta

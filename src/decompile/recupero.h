@@ -37,6 +37,9 @@ struct RecordDescrizione {
 struct RecordRecuperati {
   std::vector<RecordDescrizione> linea;
   std::vector<RecordDescrizione> treno;
+  /// The line's sign records, which close its body after the montagna
+  /// stretches, in the order of their slots.
+  std::vector<RecordDescrizione> cartelli;
 };
 
 /// The header of the line description (length, mileage changes,
@@ -64,19 +67,21 @@ void recupera_curve(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t
 void recupera_montagne(const std::vector<Segmento>& segmenti, RecordRecuperati& r);
 
 /// Which segments hold an abatement that the finishing pass puts back by
-/// itself, of a route whose segments stand as the pass left them and whose
-/// stamps (segment 1) are cleared: the pass is run on the row without the
-/// abatements of 180 that it could have put, and those it does not put
-/// again are the author's.
+/// itself, of a route whose segments stand as the files hold them: the pass
+/// is run on the row without its stamps and without the abatements of 180
+/// that it could have put, and those it does not put again are the
+/// author's.
 std::vector<bool> abbattimenti_del_passo(const std::vector<Segmento>& segmenti);
 
 /// The point events and the stations, from the row as the reading left it
-/// (without the pass's abatements and the stamps) and the stations' slots:
-/// the line's indicators and signs, the train's stations, slowdowns,
+/// (the files' `segmenti` without the stamps and the abatements `del_passo`
+/// that the finishing pass puts back) and the stations' slots:
+/// the line's indicators (into `linea`) and signs (into `cartelli`), the
+/// train's stations, slowdowns,
 /// signals and abatements, in an order whose approach marks overwrite each
 /// other as the row has them, and the events that a station's mark hides
 /// where its segment keeps their values.
-void recupera_eventi(const std::vector<Segmento>& prima_del_passo,
+void recupera_eventi(const std::vector<Segmento>& segmenti, const std::vector<bool>& del_passo,
                      const std::array<Voce, kNumeroVoci>& voci, RecordRecuperati& r);
 
 }  // namespace tratta

@@ -2,6 +2,7 @@
 
 #include "model/file_percorso.h"
 #include "model/file_treno.h"
+#include "platform/file_reader.h"
 #include "platform/folder_lock.h"
 #include "platform/output_set.h"
 #include "platform/platform.h"
@@ -73,29 +74,39 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
   s.file_treno = cartella / platform::path_from_utf8(nome_file_treno(nomi));
   s.file_linea = cartella / platform::path_from_utf8(nome_file_linea(nomi));
 
-  std::string byte;
-  for (const fs::path& p : {s.file_percorso, s.file_treno}) {
-    if (auto problema = controlla(p, fs::file_type::regular, "file",
-                                  " (give --scenario and --train-number as for compile)"))
-      return *problema;
-    const platform::FileResult<bool> letto = platform::read_file(p, byte);
-    if (!letto.ok()) return illeggibile(letto.error());
-    if (!letto.value())
-      return ProblemaLettura{ProblemaLettura::Tipo::kMancante,
-                             "there is no file '" + mostra(p) +
-                                 "' (give --scenario and --train-number as for compile)"};
-    if (p == s.file_percorso) {
-      s.byte_percorso = byte.size();
-      auto d = decodifica_file_percorso(byte, mostra(p));
-      if (!d.ok()) return guasto(*d.errore);
-      s.segmenti = std::move(d.valore);
-    } else {
-      s.byte_treno = byte.size();
-      auto d = decodifica_file_treno(byte, mostra(p));
-      if (!d.ok()) return guasto(*d.errore);
-      s.voci = std::move(d.valore);
-    }
+  const std::string_view se_manca = " (give --scenario and --train-number as for compile)";
+  for (const fs::path& p : {s.file_percorso, s.file_treno})
+    if (auto problema = controlla(p, fs::file_type::regular, "file", se_manca)) return *problema;
+  {
+    // The route file a piece at a time, into its segments.
+    platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(s.file_percorso);
+    if (!aperto.ok()) return illeggibile(aperto.error());
+    platform::FileReader& lettore = aperto.value();
+    s.byte_percorso = lettore.size();
+    platform::FileStatus guasto_lettura;
+    Decodificato<std::vector<Segmento>> d;
+    if (!decodifica_file_percorso(
+            lettore.size(),
+            [&](uint64_t offset, char* into, size_t n) {
+              guasto_lettura = lettore.read_at(offset, into, n);
+              return guasto_lettura.ok();
+            },
+            mostra(s.file_percorso), d))
+      return illeggibile(guasto_lettura.error());
+    if (!d.ok()) return guasto(*d.errore);
+    s.segmenti = std::move(d.valore);
   }
+  std::string byte;
+  const platform::FileResult<bool> letto = platform::read_file(s.file_treno, byte);
+  if (!letto.ok()) return illeggibile(letto.error());
+  if (!letto.value())
+    return ProblemaLettura{
+        ProblemaLettura::Tipo::kMancante,
+        "there is no file '" + mostra(s.file_treno) + "'" + std::string(se_manca)};
+  s.byte_treno = byte.size();
+  auto d = decodifica_file_treno(byte, mostra(s.file_treno));
+  if (!d.ok()) return guasto(*d.errore);
+  s.voci = std::move(d.valore);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(s.file_linea, ec))) {
     if (auto problema = controlla(s.file_linea, fs::file_type::regular, "file", ""))

@@ -48,6 +48,9 @@ void recupera(const std::vector<Segmento>& row, const ValoreDellaRiga& v, bool d
     }
   }
   const int64_t ultima_posa = ultimo - 2;
+  size_t cambi = 0;
+  for (int64_t k = 1; k <= fino; ++k) cambi += byte(k) != byte(k - 1);
+  out.reserve(out.size() + cambi + 4);
   uint8_t corrente = v.iniziale;
   for (int64_t k = 0; k <= std::min(fino, ultima_posa - 1); ++k) {
     if (byte(k) != corrente || (k == 0 && da_zero)) record(k, byte(k));

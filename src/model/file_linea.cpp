@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/planimetria.h"
+#include "platform/platform.h"
 
 namespace tratta {
 
@@ -48,7 +49,7 @@ std::optional<ElementoPiano> leggi_elemento(ByteCursor& c, std::string& perche) 
 /// Bytes of the line file read at a time for each axis.
 constexpr size_t kBytePezzoLettura = 128 * 1024;
 /// Metres handed over at a time.
-constexpr size_t kMetriPerVolta = 4096;
+constexpr size_t kMetriPerVolta = 2048;
 
 /// One axis of a line file as it is walked: its bytes, a piece at a time,
 /// decoded into elements.
@@ -58,7 +59,11 @@ class AsseLetto {
       : buffer_(new char[kBytePezzoLettura + byte_elemento(TagPiano::kDoppio)]),
         prossimo_(inizio),
         fine_(fine),
-        leggi_(leggi) {}
+        leggi_(leggi) {
+    platform::prepare_memory(
+        buffer_.get(), static_cast<size_t>(std::min<uint64_t>(
+                           fine - inizio, kBytePezzoLettura + byte_elemento(TagPiano::kDoppio))));
+  }
 
   bool finito() const { return at_ == pieno_ && prossimo_ == fine_; }
 

@@ -1,6 +1,9 @@
 #include "model/file_percorso.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/platform.h"
 
 namespace tratta {
 
@@ -32,27 +35,55 @@ std::string codifica_file_percorso(const RouteModel& modello) {
   return out;
 }
 
+namespace {
+
+/// Why `byte` bytes cannot be a route file: none, or not a whole number of
+/// records.
+std::optional<ErroreDecodifica> dimensione_sbagliata(uint64_t byte, std::string_view file) {
+  const std::string record = std::to_string(kByteRecordPercorso) + "-byte segment record";
+  if (byte == 0)
+    return ErroreDecodifica(file, 0,
+                            "the file is empty: a route file holds at least one " + record);
+  if (const uint64_t resto = byte % kByteRecordPercorso; resto != 0)
+    return ErroreDecodifica(file, byte - resto,
+                            "a route file is a whole number of " + record + "s, but " +
+                                std::to_string(byte) + " bytes leave " + std::to_string(resto) +
+                                " over from here");
+  return std::nullopt;
+}
+
+}  // namespace
+
 Decodificato<std::vector<Segmento>> decodifica_file_percorso(std::string_view byte,
                                                              std::string_view file) {
-  const std::string record = std::to_string(kByteRecordPercorso) + "-byte segment record";
   Decodificato<std::vector<Segmento>> d;
-  if (byte.empty()) {
-    d.errore =
-        ErroreDecodifica(file, 0, "the file is empty: a route file holds at least one " + record);
-    return d;
-  }
-  if (const size_t resto = byte.size() % kByteRecordPercorso; resto != 0) {
-    d.errore = ErroreDecodifica(file, byte.size() - resto,
-                                "a route file is a whole number of " + record + "s, but " +
-                                    std::to_string(byte.size()) + " bytes leave " +
-                                    std::to_string(resto) + " over from here");
-    return d;
-  }
-  d.valore.resize(byte.size() / kByteRecordPercorso);
-  ByteCursor c(byte);
-  // The length was checked above: every record is whole.
-  for (Segmento& s : d.valore) get_record(c, s, kCampiSegmento);
+  // Bytes in memory are always read.
+  decodifica_file_percorso(
+      byte.size(),
+      [&](uint64_t offset, char* into, size_t n) {
+        std::copy_n(byte.data() + offset, n, into);
+        return true;
+      },
+      file, d);
   return d;
+}
+
+bool decodifica_file_percorso(uint64_t byte, const LetturaPosizionata& leggi, std::string_view file,
+                              Decodificato<std::vector<Segmento>>& d) {
+  d = {};
+  if ((d.errore = dimensione_sbagliata(byte, file))) return true;
+  const size_t n = static_cast<size_t>(byte / kByteRecordPercorso);
+  d.valore.reserve(n);
+  platform::prepare_memory(d.valore.data(), n * sizeof(Segmento));
+  // The size was checked above: every record is whole.
+  char pezzo[kRecordPerPezzo * kByteRecordPercorso];
+  for (size_t i = 0; i < n; i += kRecordPerPezzo) {
+    const size_t record = std::min(kRecordPerPezzo, n - i);
+    if (!leggi(i * kByteRecordPercorso, pezzo, record * kByteRecordPercorso)) return false;
+    ByteCursor c(std::string_view(pezzo, record * kByteRecordPercorso));
+    for (size_t k = 0; k < record; ++k) get_record(c, d.valore.emplace_back(), kCampiSegmento);
+  }
+  return true;
 }
 
 }  // namespace tratta

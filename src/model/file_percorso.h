@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/errore_decodifica.h"
+#include "model/file_linea.h"
 #include "model/record_field.h"
 #include "model/route_model.h"
 
@@ -50,5 +51,11 @@ void scrivi_file_percorso(const RouteModel& modello, const ScritturaPosizionata&
 /// least one.
 Decodificato<std::vector<Segmento>> decodifica_file_percorso(std::string_view byte,
                                                              std::string_view file);
+
+/// The same from a route file of `byte` bytes read a piece at a time
+/// through `leggi`, the file never held whole; false when a read failed
+/// (`esito` then says nothing).
+bool decodifica_file_percorso(uint64_t byte, const LetturaPosizionata& leggi,
+                              std::string_view file, Decodificato<std::vector<Segmento>>& esito);
 
 }  // namespace tratta
