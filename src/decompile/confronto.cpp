@@ -90,29 +90,6 @@ void confronta_piano(const ScenarioCompilato& s, const CurveRecuperate& curve,
                  ", and the points from here on differ"});
 }
 
-/// The two descriptions as they stand in memory, looked at where they are.
-class DescrizioniScritte final : public DescriptionSource {
- public:
-  DescrizioniScritte(const NomiScenario& nomi, std::string_view linea, std::string_view treno)
-      : nome_linea_(nome_descrizione_linea(nomi)),
-        nome_treno_(nome_descrizione_treno(nomi)),
-        linea_(linea),
-        treno_(treno) {}
-
-  const std::filesystem::path& nome(Descrizione d) const override {
-    return d == Descrizione::kLinea ? nome_linea_ : nome_treno_;
-  }
-  TestoDescrizione apri(Descrizione d) override {
-    TestoDescrizione t;
-    t.testo = d == Descrizione::kLinea ? linea_ : treno_;
-    return t;
-  }
-
- private:
-  std::filesystem::path nome_linea_, nome_treno_;
-  std::string_view linea_, treno_;
-};
-
 }  // namespace
 
 Confronto confronta(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
@@ -120,7 +97,8 @@ Confronto confronta(const ScenarioCompilato& s, const std::optional<CurveRecuper
   Confronto c;
   RouteModel m;
   m.nomi = s.nomi;
-  DescrizioniScritte descrizioni(s.nomi, linea, treno);
+  ViewedDescriptions descrizioni(nome_descrizione_linea(s.nomi), linea,
+                                 nome_descrizione_treno(s.nomi), treno);
   EsitoCompilazione esito;
   memorizza_percorso(m, curve ? 1 : 0, descrizioni, esito);
   c.diagnosi = esito.diagnosi;

@@ -44,11 +44,14 @@ class DescriptionSource {
   virtual std::string letta(Descrizione) { return {}; }
 };
 
-/// Two descriptions held in memory, never changed.
-class MemoryDescriptions final : public DescriptionSource {
+/// Two descriptions in memory, never changed: held (`Testo` a std::string)
+/// or looked at where they stand (a std::string_view, which must outlive
+/// the source).
+template <typename Testo>
+class BasicMemoryDescriptions final : public DescriptionSource {
  public:
-  MemoryDescriptions(std::filesystem::path nome_linea, std::string linea,
-                     std::filesystem::path nome_treno, std::string treno)
+  BasicMemoryDescriptions(std::filesystem::path nome_linea, Testo linea,
+                          std::filesystem::path nome_treno, Testo treno)
       : nome_linea_(std::move(nome_linea)),
         nome_treno_(std::move(nome_treno)),
         linea_(std::move(linea)),
@@ -65,7 +68,10 @@ class MemoryDescriptions final : public DescriptionSource {
 
  private:
   std::filesystem::path nome_linea_, nome_treno_;
-  std::string linea_, treno_;
+  Testo linea_, treno_;
 };
+
+using MemoryDescriptions = BasicMemoryDescriptions<std::string>;
+using ViewedDescriptions = BasicMemoryDescriptions<std::string_view>;
 
 }  // namespace tratta
