@@ -440,8 +440,7 @@ int misura(const Opzioni& o, const fs::path& radice) {
                                     cartella_dec.string()},
                                    cartella_dec);
     if (d.stato != 0) {
-      std::fprintf(stderr, "the decompile of the generated route ended with status %d: %s
-",
+      std::fprintf(stderr, "the decompile of the generated route ended with status %d: %s\n",
                    d.stato, d.errori.c_str());
       return 2;
     }

@@ -1,6 +1,7 @@
 #include "decompile/description_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <span>
 #include <string_view>
@@ -33,78 +34,101 @@ constexpr Sezione kSezioniTreno[] = {
     {"[segnali]", TipoRecord::kSegnale},   {"[codici]", TipoRecord::kAbbattimento},
 };
 
-std::string n(int64_t v) { return std::to_string(v); }
-
-/// `v` right-aligned in `larghezza` characters.
-std::string a_destra(int64_t v, size_t larghezza) {
-  std::string t = n(v);
-  return std::string(t.size() < larghezza ? larghezza - t.size() : 0, ' ') + t;
+/// Appends `v` to `out`, right-aligned in `larghezza` characters.
+void numero(std::string& out, int64_t v, size_t larghezza = 0) {
+  char buf[24];
+  const char* fine = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  const size_t n = static_cast<size_t>(fine - buf);
+  if (n < larghezza) out.append(larghezza - n, ' ');
+  out.append(buf, n);
 }
 
-/// The text field as the reader reads it back: as it is, or quoted where
-/// a comma, a line end, leading blanks or a quote first would cut it.
-std::string campo_testo(std::string_view t) {
+/// Appends the text field as the reader reads it back: as it is, or
+/// quoted where a comma, a line end, leading blanks or a quote first would
+/// cut it.
+void campo_testo(std::string& out, std::string_view t) {
   const bool virgolette = t.find_first_of(",\r\n") != std::string_view::npos ||
                           (!t.empty() && (t.front() == ' ' || t.front() == '"'));
-  if (!virgolette) return std::string(t);
+  if (!virgolette) {
+    out += t;
+    return;
+  }
   // A quote inside a quoted text would end it: it becomes an apostrophe,
   // and the compile names the difference.
-  std::string dentro(t);
-  std::replace(dentro.begin(), dentro.end(), '"', '\'');
-  return "\"" + dentro + "\"";
+  out += '"';
+  const size_t da = out.size();
+  out += t;
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(da), out.end(), '"', '\'');
+  out += '"';
 }
 
-/// The keyword and the numbers, each after a comma and `blank` blanks.
-std::string spaziata(std::string_view chiave, const std::vector<int64_t>& numeri, int blank) {
-  std::string r(chiave);
-  for (int64_t v : numeri) r += "," + std::string(static_cast<size_t>(blank), ' ') + n(v);
-  return r;
+/// Appends the keyword and the numbers, each after a comma and `blank`
+/// blanks.
+void spaziata(std::string& out, std::string_view chiave, const NumeriRecord& numeri, size_t blank) {
+  out += chiave;
+  for (int64_t v : numeri) {
+    out += ',';
+    out.append(blank, ' ');
+    numero(out, v);
+  }
 }
 
-/// The keyword and the numbers, each after a comma and right-aligned in
-/// its column's width (the built-in rows of fixed layout).
-std::string in_colonna(std::string_view chiave, const std::vector<int64_t>& numeri,
-                       std::initializer_list<size_t> larghezze) {
-  std::string r(chiave);
+/// Appends the keyword and the numbers, each after a comma and right-aligned
+/// in its column's width (the built-in rows of fixed layout).
+void in_colonna(std::string& out, std::string_view chiave, const NumeriRecord& numeri,
+                std::initializer_list<size_t> larghezze) {
+  out += chiave;
   size_t i = 0;
   for (size_t l : larghezze) {
     if (i >= numeri.size()) break;
-    r += "," + a_destra(numeri[i++], l);
+    out += ',';
+    numero(out, numeri[i++], l);
   }
-  return r;
 }
 
-std::string riga(const RecordDescrizione& rec) {
-  const std::string_view chiave = rec.chiave.empty()
-                                      ? kTabellaRecord[static_cast<size_t>(rec.tipo)].nome
-                                      : std::string_view(rec.chiave);
-  const std::vector<int64_t>& v = rec.numeri;
+/// Appends the record's line, without its end.
+void riga(std::string& out, const RecordDescrizione& rec) {
+  const std::string_view chiave =
+      rec.chiave.empty() ? kTabellaRecord[static_cast<size_t>(rec.tipo)].nome : rec.chiave;
+  const NumeriRecord& v = rec.numeri;
+  // The blanks after each comma of a record of spaced layout.
+  auto spazi = [&](std::initializer_list<size_t> blank) {
+    out += chiave;
+    size_t i = 0;
+    for (size_t b : blank) {
+      if (i >= v.size()) break;
+      out += ',';
+      out.append(b, ' ');
+      numero(out, v[i++]);
+    }
+  };
   switch (rec.tipo) {
     case TipoRecord::kPendenza:
-      return std::string(chiave) + ",  " + n(v.at(0)) + ",   " + n(v.at(1));
+      return spazi({2, 3});
     case TipoRecord::kCurva:
     case TipoRecord::kIndicatoriVmax:
-      return spaziata(chiave, v, 2);
-    case TipoRecord::kMontagna:
-      return std::string(chiave) + ",   " + n(v.at(0)) + ",  " + n(v.at(1)) + ",  " + n(v.at(2));
-    case TipoRecord::kCartelloIndicatore:
-      return std::string(chiave) + ",  " + n(v.at(0)) + ",   " +
-             campo_testo(rec.testo.value_or(""));
-    case TipoRecord::kAderenza:
-      return std::string(chiave) + ",   " + n(v.at(0)) + ",    " + n(v.at(1));
-    case TipoRecord::kVelocita:
-      return in_colonna(chiave, v, {8, 6});
-    case TipoRecord::kStazione:
-      return in_colonna(chiave, v, {8, 3, 5, 3, 2, 2, 3, 1, 1, 3, 1, 1, 5, 4, 2, 2}) + ", " +
-             campo_testo(rec.testo.value_or(""));
-    case TipoRecord::kSegnale:
-      return in_colonna(chiave, v, {8, 4, 2, 2, 3, 2, 5, 3, 1, 1, 2});
     case TipoRecord::kRallentamento:
-      return spaziata(chiave, v, 2);
+      return spaziata(out, chiave, v, 2);
+    case TipoRecord::kMontagna:
+      return spazi({3, 2, 2});
+    case TipoRecord::kCartelloIndicatore:
+      spazi({2});
+      out += ",   ";
+      return campo_testo(out, rec.testo.value_or(""));
+    case TipoRecord::kAderenza:
+      return spazi({3, 4});
+    case TipoRecord::kVelocita:
+      return in_colonna(out, chiave, v, {8, 6});
+    case TipoRecord::kStazione:
+      in_colonna(out, chiave, v, {8, 3, 5, 3, 2, 2, 3, 1, 1, 3, 1, 1, 5, 4, 2, 2});
+      out += ", ";
+      return campo_testo(out, rec.testo.value_or(""));
+    case TipoRecord::kSegnale:
+      return in_colonna(out, chiave, v, {8, 4, 2, 2, 3, 2, 5, 3, 1, 1, 2});
     case TipoRecord::kAbbattimento:
-      return std::string(chiave) + ", " + n(v.at(0)) + "," + n(v.at(1));
+      return spazi({1, 0});
     default:
-      return spaziata(chiave, v, 4);
+      return spaziata(out, chiave, v, 4);
   }
 }
 
@@ -116,15 +140,25 @@ struct Testo {
 
   void aggiungi(std::string_view r) {
     d.testo += r;
-    d.testo += kFineRiga;
-    for (size_t i = 0; i < r.size(); ++i)
-      if (r[i] == '\n' || (r[i] == '\r' && (i + 1 == r.size() || r[i + 1] != '\n'))) ++riga;
-    ++riga;
+    fine_riga(r);
   }
   /// Record `i` of the description, on the line it stands on.
   void aggiungi(const std::vector<RecordDescrizione>& record, size_t i) {
     d.riga_di[i] = riga;
-    aggiungi(tratta::riga(record[i]));
+    const size_t da = d.testo.size();
+    tratta::riga(d.testo, record[i]);
+    fine_riga(std::string_view(d.testo).substr(da));
+  }
+
+ private:
+  /// The line `r` just appended ended; the lines a quoted text in it held
+  /// counted too.
+  void fine_riga(std::string_view r) {
+    if (r.find_first_of("\r\n") != std::string_view::npos)
+      for (size_t i = 0; i < r.size(); ++i)
+        if (r[i] == '\n' || (r[i] == '\r' && (i + 1 == r.size() || r[i + 1] != '\n'))) ++riga;
+    d.testo += kFineRiga;
+    ++riga;
   }
 };
 
@@ -179,7 +213,7 @@ void corpo(Testo& out, const std::vector<RecordDescrizione>& record, size_t prim
       scritte.insert(s);
       corrente = s;
     }
-    if (!record[i].nota.empty()) out.aggiungi("- " + record[i].nota);
+    if (!record[i].nota.empty()) out.aggiungi("- " + std::string(record[i].nota));
     out.aggiungi(record, i);
   }
   vuote_fino_a(sezioni.size());
@@ -215,12 +249,6 @@ std::string testo_per_preambolo(std::string_view testo) {
     }
   }
   return out;
-}
-
-bool testo_scrivibile(std::string_view testo) {
-  const std::string scritto = campo_testo(testo);
-  return scritto == testo || (scritto.size() == testo.size() + 2 &&
-                              std::string_view(scritto).substr(1, testo.size()) == testo);
 }
 
 DescrizioneScritta scrivi_descrizione_linea(const std::vector<RecordDescrizione>& record,

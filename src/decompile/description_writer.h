@@ -36,10 +36,4 @@ DescrizioneScritta scrivi_descrizione_linea(const std::vector<RecordDescrizione>
 DescrizioneScritta scrivi_descrizione_treno(const std::vector<RecordDescrizione>& record,
                                             const Provenienza& da);
 
-/// Whether `testo` can stand as a record's text field and be read back
-/// whole, quoted where it must be: a text with a double quote in it that
-/// needs quotes (a comma, a line end, leading blanks, a quote first)
-/// cannot.
-bool testo_scrivibile(std::string_view testo);
-
 }  // namespace tratta

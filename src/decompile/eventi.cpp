@@ -395,13 +395,9 @@ class RecuperoEventi {
     for (EventoTreno& e : treno_) {
       if (!e.segnale) continue;
       const auto& [g, s] = *e.segnale;
-      e.record = {TipoRecord::kSegnale,
-                  {posizione_di_evento(g)},
-                  std::nullopt,
-                  "",
-                  std::move(e.record.nota)};
+      e.record = {TipoRecord::kSegnale, {posizione_di_evento(g)}, std::nullopt, "", e.record.nota};
       const std::vector<int64_t> c = colonne_segnale(s, e.lato);
-      e.record.numeri.insert(e.record.numeri.end(), c.begin(), c.end());
+      e.record.numeri.append(c.begin(), c.end());
     }
   }
 
@@ -417,7 +413,7 @@ class RecuperoEventi {
         prendi(g);
         RecordDescrizione rec{TipoRecord::kIndicatoriVmax, {posizione_di_evento(g)}};
         const std::vector<int64_t> c = colonne_indicatore(s);
-        rec.numeri.insert(rec.numeri.end(), c.begin(), c.end());
+        rec.numeri.append(c.begin(), c.end());
         r_.linea.push_back(std::move(rec));
         break;
       }
@@ -482,7 +478,7 @@ class RecuperoEventi {
       } else {
         RecordDescrizione rec{TipoRecord::kIndicatoriVmax, {posizione_di_evento(g)}};
         const std::vector<int64_t> c = colonne_indicatore(sotto);
-        rec.numeri.insert(rec.numeri.end(), c.begin(), c.end());
+        rec.numeri.append(c.begin(), c.end());
         rec.nota = "under the mark of a station of the train: the values it leaves stay there";
         r_.linea.push_back(std::move(rec));
       }

@@ -101,11 +101,11 @@ void recupera_generali(const std::array<Voce, kNumeroVoci>& voci, size_t segment
   if (treno.inizio != 0 || treno.fine != 0 || treno.posizione != 0) {
     // The codes are a digit of the keyword, 4 taken first; with no end,
     // the count is 0 whatever the keyword says.
-    const std::string codici = treno.posizione == 4 ? "4" : "9";
-    r.linea.push_back({TipoRecord::kRipetizioneSegnali,
-                       {treno.inizio, treno.fine},
-                       std::nullopt,
-                       "ripetizione segnali " + codici + " codici"});
+    r.linea.push_back(
+        {TipoRecord::kRipetizioneSegnali,
+         {treno.inizio, treno.fine},
+         std::nullopt,
+         treno.posizione == 4 ? "ripetizione segnali 4 codici" : "ripetizione segnali 9 codici"});
   }
 
   r.treno.push_back({TipoRecord::kNumeroVetture, {percorso.posizione}});

@@ -6,9 +6,13 @@
 // left to the compile that checks them, which names it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/planimetria.h"
@@ -17,20 +21,47 @@
 
 namespace tratta {
 
+/// The numbers of a record in the order the reader reads them, each a
+/// number of 32 bits as the reader takes it; at most a station's sixteen,
+/// held in place.
+class NumeriRecord {
+ public:
+  NumeriRecord() = default;
+  NumeriRecord(std::initializer_list<int64_t> v) {
+    for (int64_t x : v) push_back(x);
+  }
+  void push_back(int64_t v) { valori_.at(n_++) = static_cast<int32_t>(v); }
+  template <typename It>
+  void append(It da, It a) {
+    for (; da != a; ++da) push_back(*da);
+  }
+  size_t size() const { return n_; }
+  int64_t operator[](size_t i) const { return valori_[i]; }
+  const int32_t* begin() const { return valori_.data(); }
+  const int32_t* end() const { return valori_.data() + n_; }
+  bool operator==(const NumeriRecord& o) const {
+    return std::equal(begin(), end(), o.begin(), o.end());
+  }
+
+ private:
+  std::array<int32_t, 16> valori_{};
+  uint8_t n_ = 0;
+};
+
 /// A record as the decompiler writes it: its kind, whose keyword and fields
-/// the table of records gives, its numbers in the order the reader reads
-/// them and, for a record that ends in a text, the text.
+/// the table of records gives, its numbers and, for a record that ends in
+/// a text, the text (a name of the train file's slots, which outlives it).
 struct RecordDescrizione {
   TipoRecord tipo;
-  std::vector<int64_t> numeri;
-  std::optional<std::string> testo{};
+  NumeriRecord numeri;
+  std::optional<std::string_view> testo{};
   /// The keyword when it says more than the table's name: a curve's side
   /// and class, the codes of the signal repetition.
-  std::string chiave{};
+  std::string_view chiave{};
   /// Why the record stands where it stands or holds what it holds, for the
   /// comment line before it; no comma in it (the reader would take what
   /// follows a comma for a field of its own).
-  std::string nota{};
+  std::string_view nota{};
 };
 
 /// The records of the two descriptions, each in the order it is written.

@@ -189,13 +189,13 @@ void recupera_curve(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t
       const size_t classe = static_cast<size_t>(
           std::find(std::begin(kCurvaturaClasse), std::end(kCurvaturaClasse), k) -
           std::begin(kCurvaturaClasse));
-      if (classe < std::size(kCurvaturaClasse)) {
+      // The keyword: an s for a curve to the left, and the class's digit.
+      static constexpr std::string_view kChiavi[2][std::size(kCurvaturaClasse)] = {
+          {"curvad1", "curvad2", "curvad3", "curvad4", "curvad5", "curvad6"},
+          {"curvas1", "curvas2", "curvas3", "curvas4", "curvas5", "curvas6"}};
+      if (classe < std::size(kCurvaturaClasse))
         r.linea.push_back(
-            {TipoRecord::kCurva,
-             {da, t.fino - da},
-             std::nullopt,
-             std::string("curva") + (t.kappa < 0 ? "s" : "d") + static_cast<char>('1' + classe)});
-      }
+            {TipoRecord::kCurva, {da, t.fino - da}, std::nullopt, kChiavi[t.kappa < 0][classe]});
     }
     da = t.fino;
   }

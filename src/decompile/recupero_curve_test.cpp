@@ -114,9 +114,9 @@ TEST(CurveRecovery, CurveRecordsFromEachStretchsEnd) {
                  r);
   ASSERT_EQ(r.linea.size(), 2u);
   EXPECT_EQ(r.linea[0].chiave, "curvas3");
-  EXPECT_EQ(r.linea[0].numeri, (std::vector<int64_t>{1000, 300}));
+  EXPECT_EQ(r.linea[0].numeri, (NumeriRecord{1000, 300}));
   EXPECT_EQ(r.linea[1].chiave, "curvad6");
-  EXPECT_EQ(r.linea[1].numeri, (std::vector<int64_t>{1300, 50}));
+  EXPECT_EQ(r.linea[1].numeri, (NumeriRecord{1300, 50}));
   // Nor does the reader draw a curve past metre 999,999.
   RecordRecuperati lungo;
   recupera_curve({{999990, 0.0}, {1000000, 0.001}}, 20140, lungo);
