@@ -168,13 +168,13 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
     e.errore = p->messaggio + "; nothing written";
     return e;
   }
-  const ScenarioCompilato& s = std::get<ScenarioCompilato>(letto);
+  ScenarioCompilato& s = std::get<ScenarioCompilato>(letto);
   if (std::optional<std::string> perche = fuori_da_ogni_descrizione(s)) {
     e.stato = kUscitaFileGuasto;
     e.errore = *perche + "; nothing written";
     return e;
   }
-  const Decompilato d = decompila(s, curve, platform::path_to_utf8(o.cartella));
+  const Decompilato d = decompila(std::move(s), curve, platform::path_to_utf8(o.cartella));
 
   CartellaUscita uscita(o.uscita);
   platform::FileStatus scritta = uscita.prepara(attesa_cartella(o.aspetta, o.uscita, err));

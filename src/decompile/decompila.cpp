@@ -48,6 +48,26 @@ Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
   return da;
 }
 
+/// Room for as many records as the row can give, its pages given in one
+/// call: a change of value where the row changes it (and the last segments'
+/// stacked records), a curve a stretch, an event a segment, the slots.
+void riserva(RecordRecuperati& r, const std::vector<Segmento>& segmenti,
+             const std::optional<CurveRecuperate>& curve) {
+  size_t pendenze = 0, treno = 0, eventi = 0;
+  for (size_t k = 1; k < segmenti.size(); ++k) {
+    const Segmento& a = segmenti[k - 1];
+    const Segmento& b = segmenti[k];
+    pendenze += a.pendenza_seg != b.pendenza_seg;
+    treno += (a.vel_limite != b.vel_limite) + (a.aderenza_seg != b.aderenza_seg);
+    eventi += b.tipo != kNessuno && b.tipo != kMarcaMontagna;
+  }
+  constexpr size_t kAltri = 2 * kCapacitaMontagne + 2 * kNumeroVoci + 64;
+  r.linea.reserve(pendenze + (curve ? curve->tratti.size() : 0) + eventi + kAltri);
+  r.treno.reserve(treno + eventi + kAltri);
+  for (std::vector<RecordDescrizione>* v : {&r.linea, &r.treno})
+    platform::prepare_memory(v->data(), v->capacity() * sizeof(RecordDescrizione));
+}
+
 }  // namespace
 
 LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
@@ -96,13 +116,10 @@ std::optional<std::string> fuori_da_ogni_descrizione(const ScenarioCompilato& s)
          " m): a file of another tool, which no description gives";
 }
 
-Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
+Decompilato decompila(ScenarioCompilato s, const std::optional<CurveRecuperate>& curve,
                       std::string_view cartella) {
   RecordRecuperati r;
-  // Room for every record the row can give, in memory that is touched only
-  // as it is used.
-  r.linea.reserve(s.segmenti.size() + (curve ? curve->tratti.size() : 0) + 256);
-  r.treno.reserve(2 * s.segmenti.size() + 256);
+  riserva(r, s.segmenti, curve);
   recupera_generali(s.voci, s.segmenti.size(), r);
   recupera_valori_correnti(s.segmenti, r);
   const int64_t ultimo = static_cast<int64_t>(s.segmenti.size()) - 1;

@@ -43,7 +43,7 @@ std::optional<std::string> fuori_da_ogni_descrizione(const ScenarioCompilato& s)
 /// The two descriptions of the scenario `s`, whose plan (when the folder
 /// holds a line file) `curve` told; their preambles say they come from the
 /// folder `cartella` (as the user named it).
-Decompilato decompila(const ScenarioCompilato& s, const std::optional<CurveRecuperate>& curve,
+Decompilato decompila(ScenarioCompilato s, const std::optional<CurveRecuperate>& curve,
                       std::string_view cartella);
 
 }  // namespace tratta

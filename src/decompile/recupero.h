@@ -101,8 +101,8 @@ void recupera_montagne(const std::vector<Segmento>& segmenti, RecordRecuperati& 
 /// itself, of a route whose segments stand as the files hold them: the pass
 /// is run on the row without its stamps and without the abatements of 180
 /// that it could have put, and those it does not put again are the
-/// author's.
-std::vector<bool> abbattimenti_del_passo(const std::vector<Segmento>& segmenti);
+/// author's. The row is lent to the pass, and given back as it was.
+std::vector<bool> abbattimenti_del_passo(std::vector<Segmento>& segmenti);
 
 /// The point events and the stations, from the row as the reading left it
 /// (the files' `segmenti` without the stamps and the abatements `del_passo`
