@@ -49,21 +49,26 @@ Provenienza provenienza(const ScenarioCompilato& s, std::string_view cartella,
 }
 
 /// Room for as many records as the row can give, its pages given in one
-/// call: a change of value where the row changes it (and the last segments'
-/// stacked records), a curve a stretch, an event a segment, the slots.
+/// call: a change of value where the row changes it (and the last
+/// segments' stacked records), a curve a stretch, an event a segment of its
+/// kind, what the slots and a station's mark can add.
 void riserva(RecordRecuperati& r, const std::vector<Segmento>& segmenti,
              const std::optional<CurveRecuperate>& curve) {
-  size_t pendenze = 0, treno = 0, eventi = 0;
-  for (size_t k = 1; k < segmenti.size(); ++k) {
-    const Segmento& a = segmenti[k - 1];
+  size_t linea = curve ? curve->tratti.size() : 0, treno = 0;
+  for (size_t k = 0; k < segmenti.size(); ++k) {
     const Segmento& b = segmenti[k];
-    pendenze += a.pendenza_seg != b.pendenza_seg;
-    treno += (a.vel_limite != b.vel_limite) + (a.aderenza_seg != b.aderenza_seg);
-    eventi += b.tipo != kNessuno && b.tipo != kMarcaMontagna;
+    if (k > 0) {
+      const Segmento& a = segmenti[k - 1];
+      linea += a.pendenza_seg != b.pendenza_seg;
+      treno += (a.vel_limite != b.vel_limite) + (a.aderenza_seg != b.aderenza_seg);
+    }
+    linea += b.tipo == kIndicatoreVmax || b.tipo == kCartello || b.tipo == kStazione;
+    treno += b.tipo == kSegnale || b.tipo == kInizioRallentamento || b.tipo == kAbbattimento ||
+             b.tipo == kAbbattimentoSenzaValore || b.tipo == kStazione;
   }
-  constexpr size_t kAltri = 2 * kCapacitaMontagne + 2 * kNumeroVoci + 64;
-  r.linea.reserve(pendenze + (curve ? curve->tratti.size() : 0) + eventi + kAltri);
-  r.treno.reserve(treno + eventi + kAltri);
+  constexpr size_t kAltri = 2 * kCapacitaMontagne + kNumeroVoci + 32;
+  r.linea.reserve(linea + kAltri);
+  r.treno.reserve(treno + kAltri);
   for (std::vector<RecordDescrizione>* v : {&r.linea, &r.treno})
     platform::prepare_memory(v->data(), v->capacity() * sizeof(RecordDescrizione));
 }
