@@ -624,13 +624,6 @@ int misura(const Opzioni& o, const fs::path& radice) {
               "peak RSS of the subcommand", mib(picco_predefinito));
   std::printf("   (this process held %.1f MiB when it forked)\n\n", mib(picco_prima));
 
-  std::printf("6. the way back: the decompile subcommand of the %d m route's files (the "
-              "descriptions written and checked by a compile in memory) and the compile "
-              "subcommand that wrote them, whole processes taken in turns\n",
-              tratta::bench::kLunghezzaPercorsoLungo);
-  decompile_compile.stampa("decompile subcommand", "compile subcommand");
-  std::printf("\n");
-
   // 5. The language server: from an editor's change to its diagnostics,
   // the description and its partner compiled in memory.
   std::printf("5. language server: a change of the line description to its diagnostics, "
@@ -683,6 +676,13 @@ int misura(const Opzioni& o, const fs::path& radice) {
   const Serie lsp_lungo = latenza(gen.linea, gen.treno);
   riga_tempo("built-in pair (260,000 m)", lsp_predefinito);
   riga_tempo("generated pair (1,000,000 m)", lsp_lungo);
+  std::printf("\n");
+
+  std::printf("6. the way back: the decompile subcommand of the %d m route's files (the "
+              "descriptions written and checked by a compile in memory) and the compile "
+              "subcommand that wrote them, whole processes taken in turns\n",
+              tratta::bench::kLunghezzaPercorsoLungo);
+  decompile_compile.stampa("decompile subcommand", "compile subcommand");
   std::printf("\n");
 
   constexpr double kRapportoMassimo = 1.0;
