@@ -112,7 +112,7 @@ std::string json_decompile(const EsitoDecompile& e) {
 /// The outcome on stdout (the JSON) and stderr.
 int riporta(const EsitoDecompile& e, const Opzioni& o, std::ostream& out, std::ostream& err) {
   if (o.json) out << json_decompile(e);
-  if (e.stato == kUscitaUsoErrato) return uso_errato(err, *e.errore);
+  if (e.stato == kUscitaUsoErrato) return uso_errato(err, *e.errore, "decompile");
   if (e.errore) {
     scrivi_errore(err, *e.errore);
     return e.stato;

@@ -26,7 +26,9 @@ using testing::read_bytes;
 void compila_predefinito(const testing::ScratchDir& dir, const std::string& set,
                          const std::vector<std::string>& opzioni = {}) {
   const fs::path src = dir / "src";
-  if (!fs::exists(src)) ASSERT_EQ(esegui({"emit", src.string()}).stato, kUscitaOk);
+  if (!fs::exists(src)) {
+    ASSERT_EQ(esegui({"emit", src.string()}).stato, kUscitaOk);
+  }
   std::vector<std::string> a = {"compile", (src / "Tratta_Valle3_linea.txt").string(),
                                 (src / "Tratta_Valle3_30-.txt").string(), "--out",
                                 (dir / set).string()};

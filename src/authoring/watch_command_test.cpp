@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -88,6 +92,14 @@ class Osserva : public ::testing::Test {
   void ferma() {
     osservatore->request_stop();
     ciclo.join();
+  }
+
+  /// The lines the watch printed on `out`, once it has ended.
+  std::vector<std::string> righe_stampate() const {
+    std::istringstream righe(out.str());
+    std::vector<std::string> lette;
+    for (std::string riga; std::getline(righe, riga);) lette.push_back(riga);
+    return lette;
   }
 
   testing::ScratchDir dir;
@@ -188,6 +200,73 @@ TEST_F(Osserva, ADescriptionAwayForAMomentIsWaitedFor) {
   EXPECT_EQ(err.str(), "");
 }
 
+// Each absence is given its whole wait, even when saves of the other
+// description keep coming between two of them with no quiet for a compile.
+TEST_F(Osserva, EachAbsenceIsGivenItsWholeWait) {
+  avvia();
+  const auto via_un_momento = [&] {
+    fs::remove(linea);
+    std::this_thread::sleep_for(250ms);
+    scrivi(linea, testo_linea);
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  via_un_momento();
+  while (std::chrono::steady_clock::now() - t0 < 1900ms) {
+    scrivi(treno, testo_treno);
+    std::this_thread::sleep_for(50ms);
+  }
+  via_un_momento();
+  ASSERT_TRUE(aspetta_compilazioni(2));
+  EXPECT_EQ(compilazioni_dopo_quiete(), 2u);
+  ferma();
+  EXPECT_EQ(out.str().find("missing"), std::string::npos) << out.str();
+}
+
+// The descriptions' folder removed and put back, as a checkout can do: the
+// watch says the folder is gone, once, after a second, and compiles again
+// when it is back.
+TEST_F(Osserva, AFolderGoneAndBackIsWaitedFor) {
+  avvia();
+  const fs::path cartella = linea.parent_path();
+  fs::remove_all(cartella);
+  std::this_thread::sleep_for(1500ms);
+  fs::create_directories(cartella);
+  scrivi(treno, testo_treno);
+  scrivi(linea, testo_linea);
+  ASSERT_TRUE(aspetta_compilazioni(2)) << out.str();
+  // And it still watches the folder come back.
+  scrivi(linea, testo_linea + "\r\n");
+  ASSERT_TRUE(aspetta_compilazioni(3)) << out.str();
+  ferma();
+  EXPECT_EQ(stato, 0);
+  EXPECT_EQ(esiti, (std::vector<int>{0, 0, 0}));
+#ifndef _WIN32
+  // (On Windows a folder removed while the watch holds it open keeps its
+  // name until it is let go: the description is said to be missing.)
+  const std::string testo = out.str();
+  const std::string detto = "the folder '" + cartella.string() + "' is gone; waiting for it\n";
+  ASSERT_NE(testo.find(detto), std::string::npos) << testo;
+  EXPECT_EQ(testo.find(detto, testo.find(detto) + 1), std::string::npos) << testo;
+#endif
+}
+
+#ifndef _WIN32
+// A description that becomes a FIFO is no description to read again: said
+// at once as bad use, never waited for, and the watch stops when asked.
+TEST_F(Osserva, ADescriptionThatBecomesAFifoIsRefusedAndTheWatchStops) {
+  avvia();
+  fs::remove(treno);
+  ASSERT_EQ(::mkfifo(treno.c_str(), 0600), 0);
+  ASSERT_TRUE(aspetta_compilazioni(2)) << out.str();
+  ferma();  // no FIFO to wait for: it ends
+  EXPECT_EQ(stato, 0);
+  EXPECT_EQ(esiti, (std::vector<int>{0, 2}));
+  EXPECT_NE(out.str().find("the train description '" + treno.string() + "' is not a regular file"),
+            std::string::npos)
+      << out.str();
+}
+#endif
+
 TEST_F(Osserva, ADescriptionMissingForGoodIsSaidOnceAndWaitedFor) {
   TempiOsserva tempi;
   tempi.attesa_mancante = 150ms;
@@ -210,21 +289,54 @@ TEST_F(Osserva, ADescriptionMissingForGoodIsSaidOnceAndWaitedFor) {
   EXPECT_NE(testo.find("done:", detto), std::string::npos) << testo;
 }
 
-TEST_F(Osserva, ADiagnosticIsOneLineAndTheNextGoodSaveIsDone) {
+// A save with a diagnostic leaves the author's working set as it was, for
+// the simulator to load meanwhile, and says so.
+TEST_F(Osserva, ADiagnosticIsOneLineKeepsTheLastGoodSetAndTheNextGoodSaveIsDone) {
   avvia();
-  scrivi(treno, "");
+  std::map<std::string, std::string> buoni;
+  for (const std::string& f : testing::names_in(dir / "uscita"))
+    buoni[f] = testing::read_bytes(dir / "uscita" / f);
+  ASSERT_EQ(buoni.size(), 3u);
+  std::string rotto = testo_treno;
+  rotto.replace(rotto.find("abbattimento codice, 7250,270"), 29, "abbattimento codice, 7300,270");
+  scrivi(treno, rotto);
   ASSERT_TRUE(aspetta_compilazioni(2));
+  for (const auto& [f, byte] : buoni) EXPECT_EQ(testing::read_bytes(dir / "uscita" / f), byte) << f;
   scrivi(treno, testo_treno);
   ASSERT_TRUE(aspetta_compilazioni(3));
   ferma();
-  std::istringstream righe(out.str());
-  std::vector<std::string> lette;
-  for (std::string riga; std::getline(righe, riga);) lette.push_back(riga);
+  const std::vector<std::string> lette = righe_stampate();
   ASSERT_EQ(lette.size(), 3u) << out.str();
   EXPECT_NE(lette[1].find(treno.string() + ":"), std::string::npos) << lette[1];
-  EXPECT_NE(lette[1].find(": code "), std::string::npos) << lette[1];
+  EXPECT_NE(lette[1].find(": code 7: "), std::string::npos) << lette[1];
+  EXPECT_NE(lette[1].find(" is taken by the signal written at line "), std::string::npos) << lette[1];
+  EXPECT_TRUE(lette[1].ends_with(
+      "; kept from before: 'Tratta_Valle3_linea.dat', 'Tratta_Valle3_30.sim', 'Tratta_Valle3_30.dat' "
+      "(the compile stopped at a diagnostic; --partial writes the files as far as the descriptions "
+      "were read); 0 warnings"))
+      << lette[1];
   EXPECT_NE(lette[2].find(" done: "), std::string::npos) << lette[2];
   EXPECT_EQ(esiti, (std::vector<int>{0, 3, 0}));
+}
+
+// Each warning's line follows the line of its compile, as compile tells it.
+TEST_F(Osserva, EachWarningsLineFollowsItsOutcome) {
+  avvia();
+  std::string avvertito = testo_treno;
+  avvertito.insert(avvertito.find("[fine]"), "segnal, 1000, 1\r\naderenza, 259000, 300\r\n");
+  scrivi(treno, avvertito);
+  ASSERT_TRUE(aspetta_compilazioni(2));
+  ferma();
+  const std::vector<std::string> lette = righe_stampate();
+  ASSERT_EQ(lette.size(), 4u) << out.str();
+  EXPECT_TRUE(lette[1].ends_with(" written; 2 warnings")) << lette[1];
+  const std::string file = treno.string() + ":";
+  EXPECT_EQ(lette[2].rfind(file, 0), 0u) << lette[2];
+  EXPECT_NE(lette[2].find(": warning: line skipped: 'segnal'"), std::string::npos) << lette[2];
+  EXPECT_EQ(lette[3].rfind(file, 0), 0u) << lette[3];
+  EXPECT_NE(lette[3].find(": warning: the \"aderenza\" field 'aderenza' is 300"), std::string::npos)
+      << lette[3];
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(Osserva, AStopInTheMiddleOfACompileLetsItFinishItsFiles) {
@@ -269,6 +381,11 @@ TEST_F(Osserva, WithJsonEachCompileIsCompilesObjectWithTheTime) {
   EXPECT_EQ(oggetti[0].at("exit_status"), 0);
   EXPECT_EQ(oggetti[1].at("exit_status"), 5);
   EXPECT_EQ(oggetti[1].at("warnings").size(), 1u);
+  // The warning's line on stderr, as compile --json prints it.
+  const std::string riga = err.str();
+  EXPECT_EQ(riga.rfind(treno.string() + ":", 0), 0u) << riga;
+  EXPECT_NE(riga.find(": warning: line skipped: 'segnal'"), std::string::npos) << riga;
+  EXPECT_EQ(std::count(riga.begin(), riga.end(), '\n'), 1) << riga;
 }
 
 // What the watch cannot read again at each save is refused at the start,
@@ -293,6 +410,8 @@ TEST(Watch, BadUseEndsItAtTheStart) {
       // The page is served to this computer only.
       {{"watch", linea, treno, "--out", out, "--serve", "0.0.0.0:8080"}, "this computer only"},
       {{"watch", linea, treno, "--out", out, "--open"}, "give --serve"},
+      {{"watch", linea, treno, "--out", out, "--stop-after", "0"}, "--stop-after takes a number"},
+      {{"watch", linea, treno, "--out", out, "--stop-after", "x1"}, "--stop-after takes a number"},
   };
   testing::write_bytes(dir / "Tratta_Valle3_30.sim", "");
   for (const auto& c : casi) {
@@ -323,10 +442,8 @@ TEST(Watch, ServeSaysItsAddressFirstAndOpenHandsItToTheBrowser) {
   fs::permissions(dir / "xdg-open", fs::perms::owner_all);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
-  ::setenv("TRATTA_WATCH_COMPILES", "1", 1);
-  const testing::Esecuzione e = testing::esegui(
-      {"watch", linea, treno, "--out", (dir / "uscita").string(), "--serve", "0", "--open"});
-  ::unsetenv("TRATTA_WATCH_COMPILES");
+  const testing::Esecuzione e = testing::esegui({"watch", linea, treno, "--out", (dir / "uscita").string(),
+                                                 "--serve", "0", "--open", "--stop-after", "1"});
   ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(e.stato, kUscitaOk) << e.err;
   const std::string prima = "the route page is served on http://127.0.0.1:";
@@ -338,19 +455,22 @@ TEST(Watch, ServeSaysItsAddressFirstAndOpenHandsItToTheBrowser) {
   EXPECT_EQ(testing::read_bytes(aperto), indirizzo);
 }
 
-// The program itself: SIGINT and SIGTERM end the watch with status 0 and
-// leave the output folder as one whole set.
-TEST(Watch, AnInterruptEndsTheProgramWithStatusZero) {
-  for (int segnale : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(segnale);
-    testing::ScratchDir dir;
-    const fs::path linea = dir / "linea.txt", treno = dir / "treno.txt";
+/// The program's own watch of the built-in descriptions, in a folder of
+/// its own, with `altre` options after them; its lines go to a file. The
+/// signal `predefinito` (when not 0) takes its default action in it, as a
+/// shell leaves it.
+struct WatchAvviato {
+  testing::ScratchDir dir;
+  fs::path linea = dir / "linea.txt", treno = dir / "treno.txt";
+  std::string uscita = (dir / "uscita").string(), righe = (dir / "righe.txt").string();
+  pid_t pid = -1;
+
+  explicit WatchAvviato(std::vector<std::string> altre, int predefinito = 0) {
     testing::write_bytes(linea, componi_documento(righe_linea()));
     testing::write_bytes(treno, componi_documento(righe_treno()));
-    const std::string programma = TRATTA_EXE, uscita = (dir / "uscita").string(),
-                      righe = (dir / "righe.txt").string();
-    std::vector<std::string> argomenti = {programma, "watch",  linea.string(),
-                                          treno.string(), "--out", uscita};
+    std::vector<std::string> argomenti = {TRATTA_EXE, "watch", linea.string(), treno.string(),
+                                          "--out", uscita};
+    argomenti.insert(argomenti.end(), altre.begin(), altre.end());
     std::vector<char*> argv;
     for (std::string& a : argomenti) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -361,25 +481,105 @@ TEST(Watch, AnInterruptEndsTheProgramWithStatusZero) {
     posix_spawnattr_init(&attributi);
     sigset_t predefiniti;
     sigemptyset(&predefiniti);
-    sigaddset(&predefiniti, segnale);
+    if (predefinito != 0) sigaddset(&predefiniti, predefinito);
     posix_spawnattr_setsigdefault(&attributi, &predefiniti);
     posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, programma.c_str(), &azioni, &attributi, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &azioni, &attributi, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&azioni);
     posix_spawnattr_destroy(&attributi);
-    // Its first compile done, then a save, and the interrupt meanwhile.
-    for (int i = 0; i < 500 && testing::read_bytes(righe).find("done") == std::string::npos; ++i)
+  }
+  /// Its lines once the first compile is done (ten seconds at most).
+  std::string dopo_la_prima() const {
+    for (int i = 0; i < 1000 && testing::read_bytes(righe).find("done") == std::string::npos; ++i)
       std::this_thread::sleep_for(10ms);
-    testing::write_bytes(linea, componi_documento(righe_linea()) + "\r\n");
-    std::this_thread::sleep_for(TempiOsserva{}.quiete + 5ms);
-    ::kill(pid, segnale);
-    int stato = 0;
-    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    return testing::read_bytes(righe);
+  }
+  /// A save of the line description.
+  void salva() const { testing::write_bytes(linea, componi_documento(righe_linea()) + "\r\n"); }
+  /// The one whole set, and nothing else, in the output folder.
+  void un_set_intero() const {
     EXPECT_EQ(testing::names_in(uscita),
               (std::set<std::string>{"Tratta_Valle3_30.dat", "Tratta_Valle3_30.sim",
                                      "Tratta_Valle3_linea.dat"}));
+  }
+};
+
+// The program itself: SIGINT and SIGTERM end the watch with status 0 and
+// leave the output folder as one whole set.
+TEST(Watch, AnInterruptEndsTheProgramWithStatusZero) {
+  for (int segnale : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(segnale);
+    WatchAvviato w({}, segnale);
+    // Its first compile done, then a save, and the interrupt meanwhile.
+    w.dopo_la_prima();
+    w.salva();
+    std::this_thread::sleep_for(TempiOsserva{}.quiete + 5ms);
+    ::kill(w.pid, segnale);
+    int stato = 0;
+    ASSERT_EQ(::waitpid(w.pid, &stato, 0), w.pid);
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    w.un_set_intero();
+  }
+}
+
+// Under --serve, with a page following the watch and a client that never
+// finishes its request holding the server's threads: one interrupt ends
+// the watch with status 0 at once (within a second here; the bound below
+// leaves room for the sanitizers' builds, where it once waited for the
+// client to go); two in a row, whenever they come (here around a compile,
+// at every few milliseconds), end it with the output folder one whole set
+// and no temporary left, since only the main thread takes them and it
+// holds them through the renames.
+TEST(Watch, InterruptsUnderServeEndItWholeWhateverTheClients) {
+  for (int volta = 0; volta < 8; ++volta) {
+    SCOPED_TRACE(volta);
+    const bool due = volta > 0;
+    WatchAvviato w({"--serve", "0"});
+    const std::string testo = w.dopo_la_prima();
+    const std::size_t da = testo.find("127.0.0.1:");
+    ASSERT_NE(da, std::string::npos) << testo;
+    const int porta = std::stoi(testo.substr(da + 10));
+
+    // A page that follows the watch, and a client that never finishes.
+    auto collega = [&] {
+      const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<uint16_t>(porta));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      return sock;
+    };
+    const int pagina = collega(), lento = collega();
+    const std::string eventi = "GET /events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(porta) + "\r\n\r\n";
+    ASSERT_EQ(::send(pagina, eventi.data(), eventi.size(), MSG_NOSIGNAL), static_cast<ssize_t>(eventi.size()));
+    ASSERT_EQ(::send(lento, "GET / HT", 8, MSG_NOSIGNAL), 8);
+
+    // A save, and the interrupts around its compile.
+    w.salva();
+    std::this_thread::sleep_for(TempiOsserva{}.quiete + std::chrono::milliseconds(volta * 3));
+    const auto t0 = std::chrono::steady_clock::now();
+    ::kill(w.pid, SIGINT);
+    if (due) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(volta % 4));
+      ::kill(w.pid, SIGINT);
+    }
+    int stato = 0;
+    pid_t finito = 0;
+    while ((finito = ::waitpid(w.pid, &stato, WNOHANG)) == 0 && std::chrono::steady_clock::now() - t0 < 15s)
+      std::this_thread::sleep_for(5ms);
+    if (finito == 0) {
+      ::kill(w.pid, SIGKILL);
+      ::waitpid(w.pid, &stato, 0);
+      ADD_FAILURE() << "the watch did not end";
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 8s);
+    if (!due) {
+      EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+    }
+    ::close(pagina);
+    ::close(lento);
+    w.un_set_intero();
   }
 }
 #endif

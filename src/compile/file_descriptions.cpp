@@ -38,24 +38,40 @@ FileDescriptions::FileDescriptions(OrigineDescrizione linea, OrigineDescrizione 
   treno_.origine = std::move(treno);
 }
 
+LetturaDescrizione leggi_descrizione(const OrigineDescrizione& origine, Descrizione d,
+                                     std::uint64_t limite, platform::ReadKinds tipi,
+                                     std::string& byte) {
+  LetturaDescrizione l;
+  const platform::FileResult<platform::ReadOutcome> letto =
+      origine.da_standard_input ? platform::read_standard_input(limite, byte)
+                                : platform::read_bounded(origine.percorso, limite, byte, tipi);
+  const std::string nome = std::string(d == Descrizione::kLinea ? "the line" : "the train") +
+                           " description '" + platform::path_to_utf8(origine.percorso) + "'";
+  if (!letto.ok()) {
+    l.guasto = letto.error().text;
+  } else if (letto.value() == platform::ReadOutcome::kTooLarge) {
+    l.troppo_grande = true;
+    l.guasto = nome + " is larger than " + misura_in_parole(limite);
+  } else if (letto.value() == platform::ReadOutcome::kNotRegular) {
+    l.non_file = true;
+    l.guasto = nome + " is not a regular file (a FIFO, a device or a folder): only a file can "
+                      "be read again at each change";
+  } else {
+    l.presente = letto.value() == platform::ReadOutcome::kRead;
+  }
+  return l;
+}
+
 TestoDescrizione FileDescriptions::apri(Descrizione d) {
   File& f = file(d);
   if (!f.letto) {
+    const LetturaDescrizione l = leggi_descrizione(f.origine, d, limite_, tipi_, f.byte);
     TestoDescrizione t;
-    const platform::FileResult<platform::ReadOutcome> letto =
-        f.origine.da_standard_input ? platform::read_standard_input(limite_, f.byte)
-                                    : platform::read_bounded(f.origine.percorso, limite_, f.byte);
-    if (!letto.ok()) {
-      t.guasto = letto.error().text;
-    } else if (letto.value() == platform::ReadOutcome::kTooLarge) {
-      f.troppo_grande = true;
-      t.guasto = std::string(d == Descrizione::kLinea ? "the line" : "the train") +
-                 " description '" + platform::path_to_utf8(f.origine.percorso) +
-                 "' is larger than " + misura_in_parole(limite_);
-    } else {
-      t.presente = letto.value() == platform::ReadOutcome::kRead;
-      if (t.presente && da_utf8_) converti(f, t);
-    }
+    t.presente = l.presente;
+    t.guasto = l.guasto;
+    f.troppo_grande = l.troppo_grande;
+    f.non_file = l.non_file;
+    if (l.guasto.empty() && t.presente && da_utf8_) converti(f, t);
     f.letto = std::move(t);
   }
   TestoDescrizione t = *f.letto;
@@ -69,18 +85,28 @@ void FileDescriptions::converti(File& f, TestoDescrizione& t) {
     return;
   }
   const auto [dove, lunghezza] = *first_unencodable(f.byte);
-  const int riga = 1 + static_cast<int>(std::count(f.byte.begin(),
-                                                   f.byte.begin() + static_cast<std::ptrdiff_t>(dove), '\n'));
   f.non_convertibile = true;
-  t.guasto = "line " + std::to_string(riga) + " holds '" + f.byte.substr(dove, lunghezza) +
-             "', which has no Windows-1252 form (--encoding utf-8)";
+  t.riga_guasto = 1 + static_cast<int>(std::count(
+                          f.byte.begin(), f.byte.begin() + static_cast<std::ptrdiff_t>(dove), '\n'));
+  // A character beyond ASCII takes two bytes or more: one byte alone is no
+  // UTF-8 at all, as in a description saved as Windows-1252.
+  if (lunghezza == 1) {
+    static const char kHex[] = "0123456789abcdef";
+    const auto b = static_cast<unsigned char>(f.byte[dove]);
+    t.guasto = std::string("the byte 0x") + kHex[b >> 4] + kHex[b & 15] +
+               " is not UTF-8 (--encoding utf-8): if the description is saved as Windows-1252, "
+               "leave --encoding out";
+  } else {
+    t.guasto = "'" + f.byte.substr(dove, lunghezza) +
+               "' has no Windows-1252 form (--encoding utf-8)";
+  }
 }
 
 std::optional<GuastoDescrizioni> FileDescriptions::leggi_entrambe() {
   for (Descrizione d : {Descrizione::kLinea, Descrizione::kTreno}) {
     // A character without a Windows-1252 form is the reading's to report.
     if (std::string guasto = apri(d).guasto; !guasto.empty() && !file(d).non_convertibile)
-      return GuastoDescrizioni{std::move(guasto), file(d).troppo_grande};
+      return GuastoDescrizioni{std::move(guasto), file(d).troppo_grande, file(d).non_file};
   }
   return std::nullopt;
 }

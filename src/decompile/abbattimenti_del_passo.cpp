@@ -49,7 +49,7 @@ std::vector<bool> abbattimenti_del_passo(std::vector<Segmento>& segmenti) {
   for (size_t giro = 0; giro <= n && !trovati; ++giro) {
     for (size_t k = 0; k < n; ++k) {
       const bool tolto = del_valore_del_passo(riga[k]) && !dell_autore[k];
-      s[k].tipo = tolto ? kNessuno : riga[k].tipo;
+      s[k].tipo = tolto ? uint8_t{kNessuno} : riga[k].tipo;
       s[k].valore1 = tolto ? 0 : riga[k].valore1;
     }
     // The pass runs before the stamps of segment 1 are set.

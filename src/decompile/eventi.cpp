@@ -326,7 +326,7 @@ class RecuperoEventi {
     }
   }
 
-  void aggiungi_treno(EventoTreno e) {
+  void aggiungi_treno(EventoTreno&& e) {
     if (e.sotto_stazione) {
       e.rango = *e.sotto_stazione - 0.5;
       e.record.nota = "under the mark of the station after it: the values it leaves stay there";
