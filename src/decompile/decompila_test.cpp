@@ -1,7 +1,8 @@
 // The way back from the compiled files: the descriptions that decompile
 // writes compile into the same files, byte for byte, for the built-in
 // scenario, the benchmark's 1,000,000 m route, every damaged copy of the
-// built-in descriptions that compiles, and small scenarios that reach each
+// built-in descriptions that compiles (those written as far as read after
+// a diagnostic told back or named), and small scenarios that reach each
 // corner of the format; files that no description gives are named where
 // they differ.
 #include "decompile/decompila.h"
@@ -262,16 +263,25 @@ TEST(Decompile, WhatNoDescriptionGivesIsNamed) {
 }
 
 // Every damaged copy of the built-in descriptions (the reader's mutation
-// generator, the same seed) whose compile writes its files without a
-// diagnostic, with the plan and without. The plan of a copy whose line
-// description was not damaged is the built-in one, told once; a plan is
-// compared as the model that writes the line file holds it (its metres and
-// stretches), the other files byte for byte. Under the sanitizers every
-// eighth copy, which keeps the suite's time.
+// generator, the same seed) whose compile writes its files, with the plan
+// and without. Without a diagnostic they round-trip; after one (the files
+// --partial writes, as far as the descriptions were read) decompile's word
+// holds: no difference named when the files come back byte for byte, and
+// some when they do not (a plan cut short, a station's slot filled without
+// its mark: what no description read to its end leaves), the descriptions
+// written compiling without a diagnostic either way. The plan of a copy
+// whose line description was not damaged and compiles is the built-in one,
+// told once; a plan is compared as the model that writes the line file
+// holds it (its metres and stretches), the other files byte for byte.
+// Under the sanitizers every eighth pair of copies (a damaged line, a
+// damaged train), and of those written after a diagnostic every fourth
+// pair here, every thirty-second there, which keeps the suite's time.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kOgniQuante = 8;
+constexpr int kOgniQuanteParziali = 32;
 #else
 constexpr int kOgniQuante = 1;
+constexpr int kOgniQuanteParziali = 4;
 #endif
 
 bool stesso_piano(const Planimetria& a, const Planimetria& b) {
@@ -285,28 +295,31 @@ bool stesso_piano(const Planimetria& a, const Planimetria& b) {
   return true;
 }
 
-TEST(Decompile, DamagedBuiltInPairsThatCompileRoundTrip) {
+TEST(Decompile, DamagedBuiltInPairsRoundTripOrNameWhatDiffers) {
   const std::string linea_predefinita = componi_documento(righe_linea());
   const std::string treno_predefinito = componi_documento(righe_treno());
   std::mt19937 rng(20261210);
   std::optional<std::pair<std::string, CurveRecuperate>> predefinito;
-  int giri = 0;
+  int giri = 0, parziali = 0, parziali_tornati = 0;
   for (int i = 0; i < 3000; ++i) {
     const bool danneggia_linea = i % 2 == 0;
     const std::string l =
         danneggia_linea ? testing::danneggia(linea_predefinita, rng) : linea_predefinita;
     const std::string t =
         danneggia_linea ? treno_predefinito : testing::danneggia(treno_predefinito, rng);
-    if (i % kOgniQuante != 0) continue;
+    // A damaged line and a damaged train in each pair of copies sampled.
+    if (i / 2 % kOgniQuante != 0) continue;
     for (bool piano : {true, false}) {
       const Compilato c = compila(l, t, piano);
-      if (c.codice != 0 || !c.scrivibile) continue;
-      SCOPED_TRACE("copy " + std::to_string(i) + (piano ? " with" : " without") + " the plan");
-      ++giri;
+      if (!c.scrivibile) continue;
+      const bool parziale = c.codice != 0;
+      if (parziale && i / 2 % kOgniQuanteParziali != 0) continue;
+      SCOPED_TRACE("copy " + std::to_string(i) + (piano ? " with" : " without") + " the plan" +
+                   (parziale ? ", written as far as read" : ""));
       FileScenario f{"", codifica_file_treno(c.m), codifica_file_percorso(c.m)};
       std::optional<CurveRecuperate> curve;
       if (piano) {
-        if (l != linea_predefinita) {
+        if (l != linea_predefinita || parziale) {
           f.linea = codifica_file_linea(c.m.planimetria);
           curve = curve_di(f.linea);
         } else {
@@ -320,19 +333,32 @@ TEST(Decompile, DamagedBuiltInPairsThatCompileRoundTrip) {
         }
       }
       const Decompilato d = decompila(letto(f, nomi_predefiniti()), curve, "cartella");
-      nessuna_differenza(d);
       const Compilato di_nuovo = compila(d.linea, d.treno, piano);
       EXPECT_EQ(di_nuovo.codice, 0);
-      EXPECT_EQ(codifica_file_treno(di_nuovo.m), f.treno);
-      EXPECT_EQ(codifica_file_percorso(di_nuovo.m), f.percorso);
-      EXPECT_TRUE(stesso_piano(di_nuovo.m.planimetria, c.m.planimetria));
+      const bool tornati = codifica_file_treno(di_nuovo.m) == f.treno &&
+                           codifica_file_percorso(di_nuovo.m) == f.percorso &&
+                           stesso_piano(di_nuovo.m.planimetria, c.m.planimetria);
+      if (!parziale) {
+        ++giri;
+        nessuna_differenza(d);
+        EXPECT_TRUE(tornati);
+      } else {
+        ++parziali;
+        parziali_tornati += tornati;
+        EXPECT_EQ(d.confronto.numero_differenze == 0, tornati);
+        EXPECT_EQ(d.confronto.diagnosi.codice_errore, 0);
+      }
       if (HasFailure()) return;
     }
   }
-  // Most copies still compile: the test reaches many.
+  // Most copies still compile, and most of those written after a
+  // diagnostic come back: the test reaches many of each.
   EXPECT_GT(giri, 1000 / kOgniQuante);
+  EXPECT_GT(parziali, 1000 / kOgniQuanteParziali);
+  EXPECT_GT(parziali_tornati, parziali / 2) << parziali;
 }
 
 }  // namespace
 
 }  // namespace tratta
+
