@@ -632,9 +632,9 @@ int misura(const Opzioni& o, const fs::path& radice) {
     const fs::path cartella = radice / "lsp";
     tratta::LanguageServer server(
         std::chrono::milliseconds(25),
-        [&](const fs::path& p) -> std::optional<std::string> {
-          if (p.filename() == "Tratta_Valle3_30-.txt") return treno;
-          return std::nullopt;
+        [&](const fs::path& p, bool) -> tratta::LanguageServer::FileLetto {
+          if (p.filename() == "Tratta_Valle3_30-.txt") return {treno, {}};
+          return {};
         });
     (void)server.ricevi(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
     const std::string uri = tratta::uri_da_percorso(cartella / "Tratta_Valle3_linea.txt");

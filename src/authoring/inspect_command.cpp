@@ -12,6 +12,7 @@
 #include "authoring/display_text.h"
 #include "authoring/inspect_json.h"
 #include "authoring/inspect_listing.h"
+#include "authoring/piano_letto.h"
 #include "decompile/scenario_compilato.h"
 #include "authoring/view_page.h"
 #include "platform/output_set.h"
@@ -65,15 +66,16 @@ Opzioni leggi_opzioni(const std::vector<std::string>& argomenti, bool con_json, 
   return o;
 }
 
-/// Reads the options and the scenario files, then hands the scenario to
+/// Reads the options and the scenario files, the line file through the
+/// reader that `lettura` gives for the options, then hands the scenario to
 /// `usa`; every failure becomes its exit status and one line on `err`.
-template <typename Usa>
+template <typename Lettura, typename Usa>
 int esegui(const std::vector<std::string>& argomenti, bool con_json, bool con_out,
-           std::ostream& err, Usa usa) {
+           std::ostream& err, Lettura lettura, Usa usa) {
   try {
     const Opzioni o = leggi_opzioni(argomenti, con_json, con_out);
-    auto letto =
-        leggi_scenario_compilato(o.cartella, o.nomi, attesa_cartella(o.aspetta, o.cartella, err));
+    auto letto = leggi_scenario_compilato(
+        o.cartella, o.nomi, attesa_cartella(o.aspetta, o.cartella, err), lettura(o));
     if (const ProblemaLettura* p = std::get_if<ProblemaLettura>(&letto)) {
       switch (p->tipo) {
         case ProblemaLettura::Tipo::kMancante: return uso_errato(err, p->messaggio, argomenti[0]);
@@ -113,18 +115,66 @@ bool stesso_file(const fs::path& a, const fs::path& b) {
 
 int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out,
                     std::ostream& err) {
-  return esegui(argomenti, true, false, err,
-                [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
-                  const std::string testo = o.json ? json_scenario(s, o.punti) : elenco_scenario(s);
-                  out.write(testo.data(), static_cast<std::streamsize>(testo.size()));
-                  return kUscitaOk;
-                });
+  std::optional<PianoLetto> piano;
+  bool scritto = false;
+  return esegui(
+      argomenti, true, false, err,
+      [&](const Opzioni& o) -> LetturaLinea {
+        if (!o.punti) return leggi_piano(piano, false);
+        // The points go out as the line file is read a second time, still
+        // under the folder's lock, after its counts: neither is held whole.
+        return [&](const fs::path& file, ScenarioCompilato& s) -> std::optional<ProblemaLettura> {
+          int inizi = 0;
+          if (auto problema = scorri_linea(
+                  file, s,
+                  [&] {
+                    ++inizi;
+                    piano.emplace(false);
+                  },
+                  [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+                    piano->metri(x, y, n);
+                  }))
+            return problema;
+          // A file of another layout than the plan writes was decoded whole
+          // the first time: so again, the points from memory.
+          const bool intero = inizi > 1;
+          const ScorriPunti punti = [&](const MetriPiano& metri) -> std::optional<ProblemaLettura> {
+            if (intero) {
+              if (auto problema = decodifica_linea(file, s)) return problema;
+              metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
+              s.linea.reset();
+              return std::nullopt;
+            }
+            int di_nuovo = 0;
+            auto problema = scorri_linea(file, s, [&] { ++di_nuovo; }, metri);
+            if (!problema && di_nuovo > 1)
+              return ProblemaLettura{ProblemaLettura::Tipo::kGuasto,
+                                     "'" + platform::path_to_utf8(file) +
+                                         "' changed while it was read"};
+            return problema;
+          };
+          scritto = true;
+          return scrivi_json_scenario(out, s, piano, &punti);
+        };
+      },
+      [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
+        if (scritto) return kUscitaOk;
+        if (o.json) {
+          scrivi_json_scenario(out, s, piano, nullptr);
+        } else {
+          const std::string testo = elenco_scenario(s, piano);
+          out.write(testo.data(), static_cast<std::streamsize>(testo.size()));
+        }
+        return kUscitaOk;
+      });
 }
 
 int comando_view(const std::vector<std::string>& argomenti, std::ostream& out, std::ostream& err,
                  platform::Disk& disco) {
+  std::optional<PianoLetto> piano;
   return esegui(
-      argomenti, false, true, err, [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
+      argomenti, false, true, err, [&](const Opzioni&) { return leggi_piano(piano, true); },
+      [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
         const fs::path pagina =
             o.uscita ? *o.uscita : o.cartella / platform::path_from_utf8(nome_pagina(s.nomi));
         for (const std::string& nome : nomi_file_scenario(s.nomi)) {
@@ -145,7 +195,7 @@ int comando_view(const std::vector<std::string>& argomenti, std::ostream& out, s
         CartellaUscita uscita(cartella);
         platform::FileStatus scritta = uscita.prepara(attesa_cartella(o.aspetta, cartella, err));
         if (scritta.ok())
-          scritta = replace_file(uscita.blocco(), pagina.filename(), pagina_percorso(s), disco);
+          scritta = replace_file(uscita.blocco(), pagina.filename(), pagina_percorso(s, piano), disco);
         if (!scritta.ok()) return guasto_sistema(err, scritta.error());
         uscita.scritta();
         out << visibile(platform::path_to_utf8(pagina), 4096) << "\n";

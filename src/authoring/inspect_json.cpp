@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include "authoring/display_text.h"
 #include "model/file_percorso.h"
@@ -15,44 +16,106 @@ namespace tratta {
 
 namespace {
 
-void intero(std::string& out, int64_t v) {
-  char b[24];
-  const auto r = std::to_chars(b, b + sizeof b, v);
-  out.append(b, r.ptr);
-}
+/// The JSON as it is made, written to its stream a piece at a time: memory
+/// does not grow with the route.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  ~JsonWriter() { svuota(); }
+
+  JsonWriter& operator+=(std::string_view t) {
+    if (t.size() > kByte - pieno_) {
+      svuota();
+      if (t.size() > kByte) {
+        out_.write(t.data(), static_cast<std::streamsize>(t.size()));
+        return *this;
+      }
+    }
+    std::memcpy(buffer_ + pieno_, t.data(), t.size());
+    pieno_ += t.size();
+    return *this;
+  }
+  JsonWriter& operator+=(char c) {
+    if (pieno_ == kByte) svuota();
+    buffer_[pieno_++] = c;
+    return *this;
+  }
+
+  void intero(int64_t v) {
+    riserva(24);
+    pieno_ = static_cast<size_t>(std::to_chars(buffer_ + pieno_, buffer_ + kByte, v).ptr - buffer_);
+  }
+
+  /// As numero_json gives it, without a string of its own for a finite value.
+  void numero(double v) {
+    if (!std::isfinite(v)) {
+      *this += numero_json(v);
+      return;
+    }
+    riserva(40);
+    char* inizio = buffer_ + pieno_;
+    char* fine = std::to_chars(inizio, buffer_ + kByte, v).ptr;
+    bool ha_punto = false;
+    for (const char* c = inizio; c < fine; ++c) ha_punto |= *c == '.' || *c == 'e';
+    if (!ha_punto) {
+      fine[0] = '.';
+      fine[1] = '0';
+      fine += 2;
+    }
+    pieno_ = static_cast<size_t>(fine - buffer_);
+  }
+
+  void svuota() {
+    out_.write(buffer_, static_cast<std::streamsize>(pieno_));
+    pieno_ = 0;
+  }
+
+ private:
+  static constexpr size_t kByte = 64 * 1024;
+
+  void riserva(size_t n) {
+    if (kByte - pieno_ < n) svuota();
+  }
+
+  std::ostream& out_;
+  size_t pieno_ = 0;
+  char buffer_[kByte];
+};
 
 /// `"nome": v` after the separator `sep`.
-void campo(std::string& out, const char* sep, const char* nome, int64_t v) {
+void campo(JsonWriter& out, const char* sep, const char* nome, int64_t v) {
   out += sep;
   out += '"';
   out += nome;
   out += "\": ";
-  intero(out, v);
+  out.intero(v);
 }
 
-void elemento(std::string& out, const ElementoPiano& e) {
+void elemento(JsonWriter& out, const ElementoPiano& e) {
   switch (e.tag) {
     case TagPiano::kVuoto:
       out += "null";
       return;
     case TagPiano::kIntero16:
-      intero(out, static_cast<int64_t>(e.valore));
+      out.intero(static_cast<int64_t>(e.valore));
       return;
     case TagPiano::kDoppio:
-      out += numero_json(e.valore);
+      out.numero(e.valore);
       return;
   }
 }
 
 /// A record's value: a number, or a name decoded from Windows-1252.
-void valore(std::string& out, int64_t v) { intero(out, v); }
-void valore(std::string& out, const std::string& nome) {
+void valore(JsonWriter& out, int64_t v) { out.intero(v); }
+void valore(JsonWriter& out, const std::string& nome) {
   out += json_stringa(decode_windows1252(nome));
 }
 
 /// Each record as an object of its fields, in file order, one a line.
 template <typename Records, typename Fields>
-void elenco_record(std::string& out, const Records& tutti, const Fields& campi) {
+void elenco_record(JsonWriter& out, const Records& tutti, const Fields& campi) {
   const char* prima = "\n    {";
   for (const auto& r : tutti) {
     out += prima;
@@ -70,38 +133,31 @@ void elenco_record(std::string& out, const Records& tutti, const Fields& campi) 
   }
 }
 
-void linea(std::string& out, const ScenarioCompilato& s, bool con_punti) {
-  if (!s.linea) {
-    out += "null";
-    return;
-  }
-  const FileLinea& l = *s.linea;
-  out += "{\"file\": " + json_stringa(platform::path_to_utf8(s.file_linea));
-  campo(out, ", ", "metri_totali", l.metri_totali());
-  campo(out, ", \"elements\": {", "empty", static_cast<int64_t>(l.conta(TagPiano::kVuoto)));
-  campo(out, ", ", "int16", static_cast<int64_t>(l.conta(TagPiano::kIntero16)));
-  campo(out, ", ", "double", static_cast<int64_t>(l.conta(TagPiano::kDoppio)));
-  out += '}';
-  if (con_punti) {
-    out += ",\n  \"points\": [";
-    const auto& xs = l.assi[0];
-    const auto& ys = l.assi[1];
-    for (size_t m = 0; m < xs.size() && m < ys.size(); ++m) {
-      out += m ? (m % 4 ? ", " : ",\n    ") : "\n    ";
-      if (xs[m].tag == TagPiano::kVuoto && ys[m].tag == TagPiano::kVuoto) {
-        out += "null";
+/// The plan's points, one [x, y] a metre (null where both are empty), four
+/// a line, as they come.
+class PuntiJson {
+ public:
+  explicit PuntiJson(JsonWriter& out) : out_(out) {}
+
+  void metri(const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+    for (size_t i = 0; i < n; ++i, ++m_) {
+      out_ += m_ ? (m_ % 4 ? ", " : ",\n    ") : "\n    ";
+      if (x[i].tag == TagPiano::kVuoto && y[i].tag == TagPiano::kVuoto) {
+        out_ += "null";
         continue;
       }
-      out += '[';
-      elemento(out, xs[m]);
-      out += ", ";
-      elemento(out, ys[m]);
-      out += ']';
+      out_ += '[';
+      elemento(out_, x[i]);
+      out_ += ", ";
+      elemento(out_, y[i]);
+      out_ += ']';
     }
-    out += "]";
   }
-  out += '}';
-}
+
+ private:
+  JsonWriter& out_;
+  uint64_t m_ = 0;
+};
 
 }  // namespace
 
@@ -124,22 +180,41 @@ std::string numero_json(double v) {
   return t;
 }
 
-std::string json_scenario(const ScenarioCompilato& s, bool con_punti) {
-  std::string out;
-  out.reserve(s.segmenti.size() * 200 + 32768 +
-              (con_punti && s.linea ? s.linea->assi[0].size() * 48 : 0));
-  out += "{\"scenario\": " + json_stringa(s.nomi.nome_scenario) +
-         ", \"train_number\": " + json_stringa(s.nomi.numero_treno) + ",\n";
-  out += "\"route\": {\"file\": " + json_stringa(platform::path_to_utf8(s.file_percorso)) +
-         ", \"segmenti\": [";
-  elenco_record(out, s.segmenti, kCampiSegmento);
-  out += "\n  ]},\n\"train\": {\"file\": " + json_stringa(platform::path_to_utf8(s.file_treno)) +
-         ", \"voci\": [";
-  elenco_record(out, s.voci, kCampiVoce);
-  out += "\n  ]},\n\"line\": ";
-  linea(out, s, con_punti);
-  out += "}\n";
-  return out;
+std::optional<ProblemaLettura> scrivi_json_scenario(std::ostream& out,
+                                                    const ScenarioCompilato& s,
+                                                    const std::optional<PianoLetto>& piano,
+                                                    const ScorriPunti* punti) {
+  JsonWriter j(out);
+  j += "{\"scenario\": " + json_stringa(s.nomi.nome_scenario) +
+       ", \"train_number\": " + json_stringa(s.nomi.numero_treno) + ",\n";
+  j += "\"route\": {\"file\": " + json_stringa(platform::path_to_utf8(s.file_percorso)) +
+       ", \"segmenti\": [";
+  elenco_record(j, s.segmenti, kCampiSegmento);
+  j += "\n  ]},\n\"train\": {\"file\": " + json_stringa(platform::path_to_utf8(s.file_treno)) +
+       ", \"voci\": [";
+  elenco_record(j, s.voci, kCampiVoce);
+  j += "\n  ]},\n\"line\": ";
+  if (!piano) {
+    j += "null}\n";
+    return std::nullopt;
+  }
+  j += "{\"file\": " + json_stringa(platform::path_to_utf8(s.file_linea));
+  campo(j, ", ", "metri_totali", piano->metri_totali());
+  campo(j, ", \"elements\": {", "empty", static_cast<int64_t>(piano->conta(TagPiano::kVuoto)));
+  campo(j, ", ", "int16", static_cast<int64_t>(piano->conta(TagPiano::kIntero16)));
+  campo(j, ", ", "double", static_cast<int64_t>(piano->conta(TagPiano::kDoppio)));
+  j += '}';
+  if (punti) {
+    j += ",\n  \"points\": [";
+    PuntiJson p(j);
+    if (auto problema = (*punti)([&p](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+          p.metri(x, y, n);
+        }))
+      return problema;
+    j += "]";
+  }
+  j += "}}\n";
+  return std::nullopt;
 }
 
 }  // namespace tratta

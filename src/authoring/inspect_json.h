@@ -2,8 +2,12 @@
 // that the files can be rebuilt from it byte for byte.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 
+#include "authoring/piano_letto.h"
 #include "decompile/scenario_compilato.h"
 
 namespace tratta {
@@ -15,10 +19,20 @@ namespace tratta {
 /// NaN and "NaN(0x...)" with all 64 bits for any other.
 std::string numero_json(double v);
 
-/// {"scenario", "train_number", "route": {"file", "segmenti"}, "train":
-/// {"file", "voci"}, "line": null or {"file", "metri_totali", "elements"
-/// and, with `con_punti`, "points": one [x, y] per metre, null where
-/// empty}}. Names are decoded from Windows-1252.
-std::string json_scenario(const ScenarioCompilato& s, bool con_punti);
+/// Walks the plan's metres into `metri`, from the first, as the line file
+/// is read; the reading's problem when it cannot.
+using ScorriPunti = std::function<std::optional<ProblemaLettura>(const MetriPiano& metri)>;
+
+/// Writes to `out`, a piece at a time as it is made: {"scenario",
+/// "train_number", "route": {"file", "segmenti"}, "train": {"file",
+/// "voci"}, "line": null (no `piano`: no line file) or {"file",
+/// "metri_totali", "elements" and, with `punti`, "points": one [x, y] per
+/// metre as `punti` walks them, null where empty}}. Names are decoded from
+/// Windows-1252. The problem of the walk through the points, when it
+/// fails, after what was written until then.
+std::optional<ProblemaLettura> scrivi_json_scenario(std::ostream& out,
+                                                    const ScenarioCompilato& s,
+                                                    const std::optional<PianoLetto>& piano,
+                                                    const ScorriPunti* punti);
 
 }  // namespace tratta

@@ -6,7 +6,6 @@
 
 #include "authoring/display_text.h"
 #include "authoring/eventi_percorso.h"
-#include "authoring/plan_thinning.h"
 #include "authoring/tratti_percorso.h"
 #include "model/rounding.h"
 #include "model/windows1252.h"
@@ -56,7 +55,7 @@ void righe_tratti(std::vector<Riga>& righe, const TrattiPercorso& t) {
   }
 }
 
-std::string sezione_file(const ScenarioCompilato& s) {
+std::string sezione_file(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano) {
   const auto mostra = [](const std::filesystem::path& p) {
     return visibile(platform::path_to_utf8(p), kSenzaLimite);
   };
@@ -67,10 +66,10 @@ std::string sezione_file(const ScenarioCompilato& s) {
        " segments of 50 m (0 to " + n(static_cast<int64_t>(segmenti) - 1) + "), 0 m to " +
        n(static_cast<int64_t>(segmenti) * 50) + " m\n";
   t += "  train file  " + mostra(s.file_treno) + ": 87 slots\n";
-  if (!s.linea) {
+  if (!piano) {
     t += "  line file   " + mostra(s.file_linea) + ": none (compiled without a plan)\n";
   } else {
-    const FileLinea& l = *s.linea;
+    const PianoLetto& l = *piano;
     t += "  line file   " + mostra(s.file_linea) + ": " + n(int64_t{l.metri_totali()} + 1) +
          " metres per axis (0 to " + n(l.metri_totali()) + "), " +
          n(static_cast<int64_t>(l.conta(TagPiano::kDoppio))) + " computed elements, " +
@@ -83,20 +82,11 @@ std::string sezione_file(const ScenarioCompilato& s) {
   }
   t += "route length " + n(s.voci[kVoceGeneraliPercorso].fine) + " m as written (slot 84), " +
        n(static_cast<int64_t>(segmenti)) + " segments\n";
-  if (s.linea) {
-    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    const PuntoPiano* ultimo = nullptr;
-    const auto linee = linee_piano(*s.linea);
-    for (const auto& linea : linee)
-      for (const PuntoPiano& p : linea) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        ultimo = &p;
-      }
-    if (ultimo)
-      t += "plan extent x from " + metri(x0) + " to " + metri(x1) + " m, y from " + metri(y0) +
-           " to " + metri(y1) + " m; last point (" + metri(ultimo->x) + ", " + metri(ultimo->y) +
-           ") at metre " + n(ultimo->metro) + "\n";
+  if (piano) {
+    if (const auto& ultimo = piano->ultimo())
+      t += "plan extent x from " + metri(piano->x0()) + " to " + metri(piano->x1()) +
+           " m, y from " + metri(piano->y0()) + " to " + metri(piano->y1()) + " m; last point (" +
+           metri(ultimo->x) + ", " + metri(ultimo->y) + ") at metre " + n(ultimo->metro) + "\n";
     else
       t += "plan extent: the plan holds no point\n";
   }
@@ -172,8 +162,8 @@ std::string sezione_generali(const ScenarioCompilato& s) {
 
 }  // namespace
 
-std::string elenco_scenario(const ScenarioCompilato& s) {
-  return sezione_file(s) + sezione_percorso(s) + sezione_voci(s) + sezione_generali(s);
+std::string elenco_scenario(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano) {
+  return sezione_file(s, piano) + sezione_percorso(s) + sezione_voci(s) + sezione_generali(s);
 }
 
 }  // namespace tratta

@@ -1,7 +1,8 @@
 #include "authoring/plan_thinning.h"
 
-#include <cmath>
 #include <utility>
+
+#include "authoring/piano_letto.h"
 
 namespace tratta {
 
@@ -23,22 +24,7 @@ double distanza2(const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) 
 }  // namespace
 
 std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea) {
-  std::vector<std::vector<PuntoPiano>> linee;
-  const auto& xs = linea.assi[0];
-  const auto& ys = linea.assi[1];
-  bool in_linea = false;
-  for (size_t m = 0; m < xs.size() && m < ys.size(); ++m) {
-    const bool presente = xs[m].tag != TagPiano::kVuoto && ys[m].tag != TagPiano::kVuoto &&
-                          std::isfinite(xs[m].valore) && std::isfinite(ys[m].valore);
-    if (!presente) {
-      in_linea = false;
-      continue;
-    }
-    if (!in_linea) linee.emplace_back();
-    in_linea = true;
-    linee.back().push_back({static_cast<int64_t>(m), xs[m].valore, ys[m].valore});
-  }
-  return linee;
+  return std::move(piano_letto(linea, true).linee());
 }
 
 std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double tolleranza) {

@@ -4,6 +4,7 @@
 
 #include "authoring/commands.h"
 #include "authoring/compile_command.h"
+#include "authoring/piano_letto.h"
 #include "authoring/view_page.h"
 #include "decompile/scenario_compilato.h"
 
@@ -15,7 +16,8 @@ void pubblica_esito(PageServer& server, const EsitoComando& esito,
     server.pubblica(std::nullopt, json_esito(esito), riga_fallimento(esito));
     return;
   }
-  const auto letto = leggi_scenario_compilato(cartella, nomi);
+  std::optional<PianoLetto> piano;
+  const auto letto = leggi_scenario_compilato(cartella, nomi, {}, leggi_piano(piano, true));
   if (const ProblemaLettura* p = std::get_if<ProblemaLettura>(&letto)) {
     // Written, yet not to be read back (removed meanwhile, a disk that
     // fails): the page cannot show what the compile made.
@@ -26,7 +28,7 @@ void pubblica_esito(PageServer& server, const EsitoComando& esito,
     server.pubblica(std::nullopt, json_esito(non_letto), riga_fallimento(non_letto));
     return;
   }
-  server.pubblica(pagina_percorso(std::get<ScenarioCompilato>(letto)), json_esito(esito),
+  server.pubblica(pagina_percorso(std::get<ScenarioCompilato>(letto), piano), json_esito(esito),
                   riga_fallimento(esito));
 }
 

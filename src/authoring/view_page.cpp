@@ -398,7 +398,7 @@ std::string intestazione(const Contenuto& c) {
 
 }  // namespace
 
-std::string pagina_percorso(const ScenarioCompilato& s) {
+std::string pagina_percorso(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano) {
   const Contenuto c{s, eventi_percorso(s.segmenti, s.voci), tratti_percorso(s.segmenti),
                     static_cast<int64_t>(s.segmenti.size()) * 50};
   std::string dati;
@@ -406,7 +406,7 @@ std::string pagina_percorso(const ScenarioCompilato& s) {
   // The profile first, whole in the window with the header; the plan
   // below it.
   corpo += sezione_profilo(c, dati);
-  corpo += sezione_piano(s, dati);
+  corpo += sezione_piano(s, piano, dati);
 
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" +

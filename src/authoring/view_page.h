@@ -5,9 +5,11 @@
 // its script (zoom, pan, details on hover) are all inside it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "authoring/piano_letto.h"
 #include "decompile/scenario_compilato.h"
 
 namespace tratta {
@@ -21,6 +23,8 @@ inline constexpr std::string_view kFirmaPagina = "<meta name=\"generator\" conte
 /// signal per signal segment, one station per station mark, one sign per
 /// sign, one indicator per indicator, one slowdown per slowdown start, one
 /// abatement per code abatement segment, one montagna per montagna stretch.
-std::string pagina_percorso(const ScenarioCompilato& s);
+/// The plan is `piano`, gathered with its lines as the line file was read
+/// (none when the folder holds no line file).
+std::string pagina_percorso(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano);
 
 }  // namespace tratta

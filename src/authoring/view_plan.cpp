@@ -26,11 +26,12 @@ std::string punto(const PuntoPiano& p, double r) {
 
 }  // namespace
 
-std::string sezione_piano(const ScenarioCompilato& s, std::string& dati_script) {
+std::string sezione_piano(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano,
+                          std::string& dati_script) {
   std::string out = "<section class=\"panel\" id=\"plan-panel\"><h2>Plan</h2>";
-  const auto g = s.linea ? geometria_piano(*s.linea) : std::nullopt;
+  const auto g = piano ? geometria_piano(*piano) : std::nullopt;
   if (!g) {
-    out += s.linea ? "<p class=\"missing\">The line file holds no point of the plan.</p></section>"
+    out += piano ? "<p class=\"missing\">The line file holds no point of the plan.</p></section>"
                    : "<p class=\"missing\">No line file: this scenario was compiled without a plan "
                      "(<code>--no-plan</code>), so there is no plan to draw. The profile below "
                      "shows the rest.</p></section>";
@@ -68,7 +69,7 @@ std::string sezione_piano(const ScenarioCompilato& s, std::string& dati_script) 
   out += "<polyline id=\"plan-view\" points=\"\"/><circle id=\"plan-here\" r=\"" +
          fisso(v.u * 5, 3) + "\" cx=\"0\" cy=\"0\" visibility=\"hidden\"/>";
 
-  const EtichettePiano e = etichette_piano(*s.linea, *g, s.segmenti, s.voci);
+  const EtichettePiano e = etichette_piano(*piano, *g, s.segmenti, s.voci);
   out += "<g class=\"km\">";
   for (const SegnoKm& k : e.km) {
     out += punto(k.punto, kRaggioKm * v.u);

@@ -2,16 +2,19 @@
 // the page can show, with kilometre marks and the stations named.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "authoring/piano_letto.h"
 #include "decompile/scenario_compilato.h"
 
 namespace tratta {
 
-/// The panel's HTML (a note instead of a drawing when there is no line
-/// file); appends the plan's drawn points to `dati_script` as
+/// The panel's HTML from the plan `piano`, gathered with its lines (a note
+/// instead of a drawing when there is no line file); appends the plan's drawn points to `dati_script` as
 /// PLAN = [[[metre, x, -y], ...], ...] (null without a plan), from which
 /// the page's script highlights the stretch in view.
-std::string sezione_piano(const ScenarioCompilato& s, std::string& dati_script);
+std::string sezione_piano(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano,
+                          std::string& dati_script);
 
 }  // namespace tratta

@@ -12,15 +12,10 @@ constexpr double kAltezzaMassima = 460;
 
 }  // namespace
 
-std::optional<GeometriaPiano> geometria_piano(const FileLinea& linea) {
-  const auto linee = linee_piano(linea);
+std::optional<GeometriaPiano> geometria_piano(const PianoLetto& piano) {
+  const auto& linee = piano.linee();
   if (linee.empty()) return std::nullopt;
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (const auto& l : linee)
-    for (const PuntoPiano& p : l) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
+  const double x0 = piano.x0(), x1 = piano.x1(), y0 = piano.y0(), y1 = piano.y1();
   // At least 100 m each way, so that a short or straight route still has
   // a box; the box is as tall as the plan needs, within limits.
   const double w = std::max(100.0, x1 - x0), h = std::max(100.0, y1 - y0);
@@ -38,14 +33,12 @@ std::optional<GeometriaPiano> geometria_piano(const FileLinea& linea) {
   return g;
 }
 
+std::optional<GeometriaPiano> geometria_piano(const FileLinea& linea) {
+  return geometria_piano(piano_letto(linea, true));
+}
+
 std::optional<PuntoPiano> punto_piano(const FileLinea& linea, int64_t m) {
-  if (m < 0 || m > linea.metri_totali()) return std::nullopt;
-  const ElementoPiano& ex = linea.assi[0][static_cast<size_t>(m)];
-  const ElementoPiano& ey = linea.assi[1][static_cast<size_t>(m)];
-  if (ex.tag == TagPiano::kVuoto || ey.tag == TagPiano::kVuoto || !std::isfinite(ex.valore) ||
-      !std::isfinite(ey.valore))
-    return std::nullopt;
-  return PuntoPiano{m, ex.valore, ey.valore};
+  return piano_letto(linea, true).punto(m);
 }
 
 }  // namespace tratta

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "authoring/piano_letto.h"
 #include "authoring/plan_thinning.h"
 #include "model/file_linea.h"
 
@@ -40,7 +41,9 @@ struct GeometriaPiano {
   std::vector<LineaDisegnata> linee;
 };
 
-/// None when the line file holds no point of the plan.
+/// None when the plan, gathered with its lines, holds no point.
+std::optional<GeometriaPiano> geometria_piano(const PianoLetto& piano);
+/// The same of a line file decoded whole.
 std::optional<GeometriaPiano> geometria_piano(const FileLinea& linea);
 
 /// The plan's point at metre `m`: none outside the plan, at an empty metre

@@ -168,12 +168,12 @@ Riquadro punto(const VistaPiano& v, const PuntoPiano& p, double r) {
 
 }  // namespace
 
-EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
+EtichettePiano etichette_piano(const PianoLetto& piano, const GeometriaPiano& g,
                                const std::vector<Segmento>& segmenti,
                                const std::array<Voce, kNumeroVoci>& voci) {
   const VistaPiano& v = g.vista;
   EtichettePiano out;
-  const int64_t ultimo_metro = linea.metri_totali();
+  const int64_t ultimo_metro = piano.metri_totali();
   // Kilometre marks along the route, two dozen at most.
   out.passo = 1000;
   for (int64_t p : {1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000, 500000}) {
@@ -185,12 +185,12 @@ EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
   for (const VoceInUso& u : voci_in_uso(segmenti, voci)) {
     if (u.cartello) continue;
     const Voce& voce = voci[static_cast<size_t>(u.slot)];
-    const auto p = punto_piano(linea, std::clamp<int64_t>(voce.posizione, 0, ultimo_metro));
+    const auto p = piano.punto(std::clamp<int64_t>(voce.posizione, 0, ultimo_metro));
     if (!p) continue;
     out.luoghi.push_back({*p, voce.tipo < 25, decode_windows1252(voce.nome), std::nullopt});
   }
   for (int64_t m = out.passo; m <= ultimo_metro; m += out.passo)
-    if (const auto p = punto_piano(linea, m)) out.km.push_back({*p, std::nullopt});
+    if (const auto p = piano.punto(m)) out.km.push_back({*p, std::nullopt});
 
   // The track and every dot first: no label may cover them.
   Occupato occupato(kLarghezzaPiano, v.altezza);
@@ -213,6 +213,12 @@ EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
     k.etichetta = etichette.poni(k.punto, kRaggioKm, 10, 0.64, false,
                                  std::to_string(k.punto.metro / 1000) + " km");
   return out;
+}
+
+EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
+                               const std::vector<Segmento>& segmenti,
+                               const std::array<Voce, kNumeroVoci>& voci) {
+  return etichette_piano(piano_letto(linea, true), g, segmenti, voci);
 }
 
 }  // namespace tratta

@@ -56,9 +56,13 @@ struct EtichettePiano {
   std::vector<SegnoKm> km;         ///< from the route's start
 };
 
-/// The labels for the plan of `linea` drawn as `g`, for the places of the
-/// slots in use; places and marks where the plan has no point are left
-/// out.
+/// The labels for the plan `piano` (gathered with its lines) drawn as `g`,
+/// for the places of the slots in use; places and marks where the plan has
+/// no point are left out.
+EtichettePiano etichette_piano(const PianoLetto& piano, const GeometriaPiano& g,
+                               const std::vector<Segmento>& segmenti,
+                               const std::array<Voce, kNumeroVoci>& voci);
+/// The same for a line file decoded whole.
 EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
                                const std::vector<Segmento>& segmenti,
                                const std::array<Voce, kNumeroVoci>& voci);

@@ -7,7 +7,6 @@
 #include "decompile/recupero.h"
 #include "model/file_names.h"
 #include "model/segmento.h"
-#include "platform/file_reader.h"
 #include "platform/platform.h"
 
 namespace tratta {
@@ -77,36 +76,17 @@ void riserva(RecordRecuperati& r, const std::vector<Segmento>& segmenti,
 
 LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
   return [&curve](const fs::path& file, ScenarioCompilato& s) -> std::optional<ProblemaLettura> {
-    platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
-    if (!aperto.ok())
-      return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, aperto.error().text};
-    platform::FileReader& lettore = aperto.value();
-    s.byte_linea = lettore.size();
     // The route's length (slot 84) says how many metres the plan has.
     const int64_t ultimo_metro =
         int64_t{s.voci[kVoceGeneraliPercorso].fine} + kMetriOltreIlPercorso;
-    RecuperoCurve recupero(ultimo_metro);
-    platform::FileStatus guasto;
-    const EsitoScorrimento esito = scorri_file_linea(
-        lettore.size(),
-        [&](uint64_t offset, char* into, size_t n) {
-          guasto = lettore.read_at(offset, into, n);
-          return guasto.ok();
-        },
-        [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) { recupero.metri(x, y, n); });
-    if (esito == EsitoScorrimento::kNonLetto)
-      return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, guasto.error().text};
-    if (esito == EsitoScorrimento::kLetto) {
-      curve = std::move(recupero).fine();
-      return std::nullopt;
-    }
-    // Not the layout the plan writes: the whole decoder says what it holds,
-    // or where it goes wrong.
-    if (auto problema = decodifica_linea(file, s)) return problema;
-    RecuperoCurve intero(ultimo_metro);
-    intero.metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
-    curve = std::move(intero).fine();
-    s.linea.reset();
+    std::optional<RecuperoCurve> recupero;
+    if (auto problema = scorri_linea(
+            file, s, [&] { recupero.emplace(ultimo_metro); },
+            [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+              recupero->metri(x, y, n);
+            }))
+      return problema;
+    curve = std::move(*recupero).fine();
     return std::nullopt;
   };
 }

@@ -61,6 +61,33 @@ std::optional<ProblemaLettura> decodifica_linea(const fs::path& file, ScenarioCo
   return std::nullopt;
 }
 
+std::optional<ProblemaLettura> scorri_linea(const fs::path& file, ScenarioCompilato& s,
+                                            const std::function<void()>& da_capo,
+                                            const MetriPiano& metri) {
+  platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
+  if (!aperto.ok()) return illeggibile(aperto.error());
+  platform::FileReader& lettore = aperto.value();
+  s.byte_linea = lettore.size();
+  platform::FileStatus guasto_lettura;
+  da_capo();
+  const EsitoScorrimento esito = scorri_file_linea(
+      lettore.size(),
+      [&](uint64_t offset, char* into, size_t n) {
+        guasto_lettura = lettore.read_at(offset, into, n);
+        return guasto_lettura.ok();
+      },
+      metri);
+  if (esito == EsitoScorrimento::kNonLetto) return illeggibile(guasto_lettura.error());
+  if (esito == EsitoScorrimento::kLetto) return std::nullopt;
+  // Not the layout the plan writes: the whole decoder says what it holds,
+  // or where it goes wrong.
+  if (auto problema = decodifica_linea(file, s)) return problema;
+  da_capo();
+  metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
+  s.linea.reset();
+  return std::nullopt;
+}
+
 std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
     const fs::path& cartella, const NomiScenario& nomi, const platform::LockWait& attesa,
     const LetturaLinea& linea) {

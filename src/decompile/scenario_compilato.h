@@ -56,6 +56,19 @@ using LetturaLinea = std::function<std::optional<ProblemaLettura>(const std::fil
 std::optional<ProblemaLettura> decodifica_linea(const std::filesystem::path& file,
                                                 ScenarioCompilato& s);
 
+/// The line file `file` walked metre by metre, both axes side by side, as
+/// it is read a piece at a time (memory does not grow with the plan):
+/// `da_capo` before the first metre, then `metri` as they come; its size in
+/// `s.byte_linea`. A file of another layout than the plan writes is decoded
+/// whole and handed over again from its first metre (`da_capo` first); one
+/// that does not decode is the reading's problem, as for decodifica_linea.
+/// `s.linea` is left empty. For a LetturaLinea, which may walk it more than
+/// once.
+std::optional<ProblemaLettura> scorri_linea(const std::filesystem::path& file,
+                                            ScenarioCompilato& s,
+                                            const std::function<void()>& da_capo,
+                                            const MetriPiano& metri);
+
 /// Reads the files that `compile` names after `nomi` from `cartella`,
 /// holding the folder's lock meanwhile, waiting for another run as
 /// `attesa` says; the line file, when there is one, through `linea`.
