@@ -36,7 +36,73 @@ std::vector<PuntoPiano> binario(double kappa, int64_t curva_da, int64_t curva_a,
   return out;
 }
 
+/// The points that looking at every point between two kept ones keeps:
+/// the farthest first (the first of equal distances), while farther than
+/// the tolerance.
+std::vector<int64_t> tenuti_guardando_tutti(const std::vector<PuntoPiano>& l, double tolleranza) {
+  auto d2 = [](const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (l2 > 0.0) {
+      t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
+      t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    }
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey;
+  };
+  std::vector<char> tenuto(l.size(), 0);
+  tenuto.front() = tenuto.back() = 1;
+  std::vector<std::pair<size_t, size_t>> pila = {{0, l.size() - 1}};
+  while (!pila.empty()) {
+    const auto [a, b] = pila.back();
+    pila.pop_back();
+    double massimo = -1;
+    size_t lontano = a;
+    for (size_t i = a + 1; i < b; ++i)
+      if (const double d = d2(l[i], l[a], l[b]); d > massimo) massimo = d, lontano = i;
+    if (massimo > tolleranza * tolleranza) {
+      tenuto[lontano] = 1;
+      pila.push_back({a, lontano});
+      pila.push_back({lontano, b});
+    }
+  }
+  std::vector<int64_t> out;
+  for (size_t i = 0; i < l.size(); ++i)
+    if (tenuto[i]) out.push_back(l[i].metro);
+  return out;
+}
+
 }  // namespace
+
+// Thinning passes over the blocks of points that cannot hold the farthest
+// point; what it keeps is what looking at every point keeps, ties and all.
+TEST(PlanThinning, KeepsWhatLookingAtEveryPointKeeps) {
+  std::vector<PuntoPiano> zigzag;
+  for (int64_t m = 0; m < 5000; ++m)
+    zigzag.push_back({m, static_cast<double>(m), (m / 700) % 2 ? 700.0 - m % 700 : m % 700 * 1.0});
+  std::vector<PuntoPiano> lontano = binario(0.0004, 1000, 60000, 90000);
+  for (PuntoPiano& p : lontano) p.x += 4e5, p.y -= 7e5;
+  const struct {
+    const char* caso;
+    std::vector<PuntoPiano> linea;
+    double tolleranza;
+  } casi[] = {
+      {"a straight, every distance nought", binario(0, 0, 0, 20000), 0.5},
+      {"a symmetric curve, equal distances either side", binario(0.001, 5000, 5600, 10000), 0.5},
+      {"a curve, tolerance as a long route's page has it", binario(0.001, 5000, 5600, 10000), 50},
+      {"a hairpin", binario(0.003, 3000, 4048, 6000), 1.0},
+      {"points that are not a track", zigzag, 3.0},
+      {"a long spiral far from the origin", lontano, 0.25},
+      {"a long spiral, a tolerance below the rounding", lontano, 1e-9},
+      {"a line shorter than a block", binario(0.01, 10, 50, 60), 0.01},
+  };
+  for (const auto& k : casi) {
+    SCOPED_TRACE(k.caso);
+    std::vector<int64_t> tenuti;
+    for (const PuntoPiano& p : dirada(k.linea, k.tolleranza)) tenuti.push_back(p.metro);
+    EXPECT_EQ(tenuti, tenuti_guardando_tutti(k.linea, k.tolleranza));
+  }
+}
 
 TEST(PlanThinning, KeepsEveryCurveWithinTheTolerance) {
   const struct {
