@@ -40,7 +40,10 @@
 //     times, the partner read from memory;
 //  6. the decompile subcommand of the files that (2a) wrote, a child
 //     process taken in turns with that compile: what the way back costs
-//     against the way there.
+//     against the way there;
+//  7. the read side: view, inspect and inspect --json --points of the same
+//     files, each a child process taken in turns with that compile, their
+//     peak memory and the JSON's rate.
 // Every repetition writes into a new empty folder and starts with the file
 // system synced (outside the timed part), so that no repetition waits for
 // the disk writing back an earlier one's files: what is timed is the work
@@ -404,6 +407,16 @@ int misura(const Opzioni& o, const fs::path& radice) {
   const fs::path base_cp = radice / "cp";
   const long picco_prima = picco_proprio_kib();
   Coppie compile_cp, pavimento_cp, decompile_compile;
+  //    7. The read side, each next to the compile of the files it reads.
+  struct Lettura {
+    const char* nome;
+    std::vector<std::string> argomenti;  // after the folder
+    Coppie coppie;
+  };
+  Lettura lettura[] = {{"view", {"--out", "page.html"}, {}},
+                       {"inspect", {}, {}},
+                       {"inspect", {"--json", "--points"}, {}}};
+  uintmax_t byte_json = 0;
   fs::path cartella_figlio, cartella_pavimento;
   for (int r = 0; r < n; ++r) {
     cartella_figlio = cartella_nuova(base_figlio, r);
@@ -445,6 +458,24 @@ int misura(const Opzioni& o, const fs::path& radice) {
       return 2;
     }
     decompile_compile.aggiungi(d, e);
+    //    7. The read side: view, inspect and the JSON with the points of
+    //    the files just written, each next to their compile.
+    for (Lettura& l : lettura) {
+      const fs::path cartella_l =
+          cartella_nuova(radice / ("read-" + std::to_string(&l - lettura)), r);
+      std::vector<std::string> a = {o.programma, l.nome, cartella_figlio.string()};
+      a.insert(a.end(), l.argomenti.begin(), l.argomenti.end());
+      sincronizza(radice);
+      const EsitoProcesso v = esegui(a, cartella_l);
+      if (v.stato != 0) {
+        std::fprintf(stderr, "%s of the generated route ended with status %d: %s\n", l.nome,
+                     v.stato, v.errori.c_str());
+        return 2;
+      }
+      l.coppie.aggiungi(v, e);
+      if (!l.argomenti.empty() && l.argomenti[0] == "--json")
+        byte_json = fs::file_size(cartella_l / "child.out");
+    }
   }
   if (leggi(cartella_pavimento / kFileScenario[0]) != leggi(cartella_figlio / kFileScenario[0]))
     throw std::runtime_error("the plan floor's line file differs from the compile's");
@@ -685,6 +716,16 @@ int misura(const Opzioni& o, const fs::path& radice) {
   decompile_compile.stampa("decompile subcommand", "compile subcommand");
   std::printf("\n");
 
+  std::printf("7. the read side: view (the page written to its file), inspect (the listing) and "
+              "inspect --json --points (%.1f MB of JSON) of the %d m route's files, each whole "
+              "processes taken in turns with the compile subcommand that wrote them\n",
+              static_cast<double>(byte_json) / 1e6, tratta::bench::kLunghezzaPercorsoLungo);
+  lettura[0].coppie.stampa("view", "compile subcommand");
+  lettura[1].coppie.stampa("inspect", "compile subcommand");
+  lettura[2].coppie.stampa("inspect --json --points", "compile subcommand");
+  const double mb_s = static_cast<double>(byte_json) / 1e6 / lettura[2].coppie.programma.mediana();
+  std::printf("   JSON written at %.0f MB/s (median)\n\n", mb_s);
+
   constexpr double kRapportoMassimo = 1.0;
   constexpr double kPiccoMassimoMib = 4.0;
   const bool ok_tempo = compile_cp.rapporto() <= kRapportoMassimo;
@@ -709,7 +750,29 @@ int misura(const Opzioni& o, const fs::path& radice) {
   std::printf("%s  diagnostics within 50 ms (built-in) and 250 ms (1,000,000 m) of a change   "
               "(%.1f ms and %.1f ms)\n",
               ok_lsp ? "PASS" : "FAIL", ms(lsp_predefinito.mediana()), ms(lsp_lungo.mediana()));
-  return ok_tempo && ok_run && ok_rss && ok_decompile && ok_lsp ? 0 : 1;
+  constexpr double kLetturaMassima = 2.0;
+  constexpr double kPiccoLetturaMib = 8.0;
+  constexpr double kJsonMinimoMbS = 500;
+  const bool ok_view = lettura[0].coppie.rapporto() <= kLetturaMassima;
+  const bool ok_inspect = lettura[1].coppie.rapporto() <= kLetturaMassima;
+  std::printf("%s  view <= %.1f x the compile of the same route   (median ratio %.2f)\n",
+              ok_view ? "PASS" : "FAIL", kLetturaMassima, lettura[0].coppie.rapporto());
+  std::printf("%s  inspect <= %.1f x the compile of the same route   (median ratio %.2f)\n",
+              ok_inspect ? "PASS" : "FAIL", kLetturaMassima, lettura[1].coppie.rapporto());
+  const double picco_view = mib(lettura[0].coppie.picco_kib);
+  const double picco_inspect =
+      mib(std::max(lettura[1].coppie.picco_kib, lettura[2].coppie.picco_kib));
+  const bool ok_rss_lettura = picco_view <= kPiccoLetturaMib && picco_inspect <= kPiccoLetturaMib;
+  std::printf("%s  peak RSS <= %.0f MiB: view; inspect, with and without --json --points   "
+              "(%.1f MiB, %.1f MiB)\n",
+              ok_rss_lettura ? "PASS" : "FAIL", kPiccoLetturaMib, picco_view, picco_inspect);
+  const bool ok_json = mb_s >= kJsonMinimoMbS;
+  std::printf("%s  inspect --json --points >= %.0f MB/s of JSON written   (%.0f MB/s)\n",
+              ok_json ? "PASS" : "FAIL", kJsonMinimoMbS, mb_s);
+  return ok_tempo && ok_run && ok_rss && ok_decompile && ok_lsp && ok_view && ok_inspect &&
+                 ok_rss_lettura && ok_json
+             ? 0
+             : 1;
 }
 
 }  // namespace
