@@ -22,16 +22,16 @@ void PianoLetto::metri(const ElementoPiano* x, const ElementoPiano* y, size_t n)
     ultimo_ = p;
     if (!con_linee_) continue;
     if (!in_linea_) {
-      linee_.emplace_back();
+      linee_.emplace_back(m);
       // Room for the rest of the plan at once: a line usually runs to the
       // plan's end.
       const size_t resto = metri_attesi_ > static_cast<size_t>(m)
                                ? metri_attesi_ - static_cast<size_t>(m)
                                : 0;
-      linee_.back().reserve(resto);
+      linee_.back().riserva(resto);
     }
     in_linea_ = true;
-    linee_.back().push_back(p);
+    linee_.back().aggiungi(p.x, p.y);
   }
   letti_ += static_cast<int64_t>(n);
 }
@@ -41,7 +41,7 @@ std::optional<PuntoPiano> PianoLetto::punto(int64_t m) const {
   auto dopo = std::upper_bound(linee_.begin(), linee_.end(), m,
                                [](int64_t metro, const auto& l) { return metro < l.front().metro; });
   if (dopo == linee_.begin()) return std::nullopt;
-  const std::vector<PuntoPiano>& l = *(dopo - 1);
+  const LineaPiano& l = *(dopo - 1);
   const int64_t i = m - l.front().metro;
   if (i >= static_cast<int64_t>(l.size())) return std::nullopt;
   return l[static_cast<size_t>(i)];

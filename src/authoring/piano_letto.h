@@ -46,8 +46,7 @@ class PianoLetto {
   /// coordinates are both present and finite: empty metres (the last two of
   /// every plan) and damaged values break the line. Only when gathered
   /// with its lines.
-  const std::vector<std::vector<PuntoPiano>>& linee() const { return linee_; }
-  std::vector<std::vector<PuntoPiano>>& linee() { return linee_; }
+  const std::vector<LineaPiano>& linee() const { return linee_; }
   /// The point at metre `m`: none outside the plan, at an empty metre or
   /// where a value is not a finite number. Only when gathered with its lines.
   std::optional<PuntoPiano> punto(int64_t m) const;
@@ -60,7 +59,7 @@ class PianoLetto {
   bool in_linea_ = false;
   std::optional<PuntoPiano> ultimo_;
   double x0_ = INFINITY, x1_ = -INFINITY, y0_ = INFINITY, y1_ = -INFINITY;
-  std::vector<std::vector<PuntoPiano>> linee_;
+  std::vector<LineaPiano> linee_;
 };
 
 /// The plan of a line file decoded whole.

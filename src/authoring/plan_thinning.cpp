@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "authoring/piano_letto.h"
+#include "platform/platform.h"
 
 namespace tratta {
 
@@ -25,13 +26,31 @@ double distanza2(const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) 
 
 }  // namespace
 
-std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea) {
-  return std::move(piano_letto(linea, true).linee());
+void LineaPiano::riserva(size_t punti) {
+  xy_.reserve(2 * punti);
+  platform::prepare_memory(xy_.data(), xy_.capacity() * sizeof(double));
 }
 
-std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double tolleranza) {
-  if (linea.size() <= 2) return linea;
+std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea) {
+  const PianoLetto piano = piano_letto(linea, true);
+  std::vector<std::vector<PuntoPiano>> linee;
+  for (const LineaPiano& l : piano.linee()) {
+    linee.emplace_back();
+    for (size_t i = 0; i < l.size(); ++i) linee.back().push_back(l[i]);
+  }
+  return linee;
+}
+
+namespace {
+
+template <typename Linea>
+std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
   const size_t n = linea.size();
+  if (n <= 2) {
+    std::vector<PuntoPiano> tutti;
+    for (size_t i = 0; i < n; ++i) tutti.push_back(linea[i]);
+    return tutti;
+  }
   std::vector<char> tenuto(n, 0);
   tenuto.front() = tenuto.back() = 1;
   const double limite = tolleranza * tolleranza;
@@ -48,12 +67,13 @@ std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double toll
   constexpr size_t kPunti = 64;
   const size_t blocchi = n / kPunti;
   double scala = 1.0;
-  for (const PuntoPiano& p : linea) scala = std::max({scala, std::abs(p.x), std::abs(p.y)});
+  for (size_t i = 0; i < n; ++i)
+    scala = std::max({scala, std::abs(linea[i].x), std::abs(linea[i].y)});
   const double margine = 1e-9 * scala;
   std::vector<double> raggio(blocchi);
   for (size_t k = 0; k < blocchi; ++k) {
-    const PuntoPiano& c0 = linea[k * kPunti];
-    const PuntoPiano& c1 = linea[k * kPunti + kPunti - 1];
+    const PuntoPiano c0 = linea[k * kPunti];
+    const PuntoPiano c1 = linea[k * kPunti + kPunti - 1];
     double r2 = 0.0;
     for (size_t i = k * kPunti + 1; i + 1 < (k + 1) * kPunti; ++i)
       r2 = std::max(r2, distanza2(linea[i], c0, c1));
@@ -77,9 +97,10 @@ std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double toll
     da_vedere.pop_back();
     double massimo = -1.0;
     size_t lontano = a;
+    const PuntoPiano pa = linea[a], pb = linea[b];
     auto guarda = [&](size_t da, size_t a_) {
       for (size_t i = da; i < a_; ++i) {
-        const double d = distanza2(linea[i], linea[a], linea[b]);
+        const double d = distanza2(linea[i], pa, pb);
         if (d > massimo) {
           massimo = d;
           lontano = i;
@@ -94,7 +115,7 @@ std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double toll
       tetti.resize(fine - primo);
       size_t alto = 0;
       for (size_t k = primo; k < fine; ++k) {
-        tetti[k - primo] = tetto(k, linea[a], linea[b]);
+        tetti[k - primo] = tetto(k, pa, pb);
         if (tetti[k - primo] > tetti[alto]) alto = k - primo;
       }
       // A distance that is there, from the block most likely to hold the
@@ -126,6 +147,16 @@ std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double toll
   for (size_t i = 0; i < n; ++i)
     if (tenuto[i]) out.push_back(linea[i]);
   return out;
+}
+
+}  // namespace
+
+std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double tolleranza) {
+  return dirada_linea(linea, tolleranza);
+}
+
+std::vector<PuntoPiano> dirada(const LineaPiano& linea, double tolleranza) {
+  return dirada_linea(linea, tolleranza);
 }
 
 }  // namespace tratta

@@ -18,6 +18,26 @@ struct PuntoPiano {
   double x = 0.0, y = 0.0;
 };
 
+/// A line of the plan as held: its first metre and the two coordinates of
+/// each metre from there, side by side (two thirds of the room of its
+/// points one by one).
+class LineaPiano {
+ public:
+  explicit LineaPiano(int64_t primo = 0) : primo_(primo) {}
+  /// Room for `punti` points, its pages given at once.
+  void riserva(size_t punti);
+  void aggiungi(double x, double y) { xy_.push_back(x), xy_.push_back(y); }
+  size_t size() const { return xy_.size() / 2; }
+  PuntoPiano operator[](size_t i) const {
+    return {primo_ + static_cast<int64_t>(i), xy_[2 * i], xy_[2 * i + 1]};
+  }
+  PuntoPiano front() const { return (*this)[0]; }
+
+ private:
+  int64_t primo_;
+  std::vector<double> xy_;
+};
+
 /// The points of the plan, as lines: each a run of consecutive metres
 /// whose two coordinates are both present and finite. Empty metres (the
 /// last two of every plan) and damaged values break the line.
@@ -27,5 +47,6 @@ std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea);
 /// `tolleranza` from the line through the points kept; the first and the
 /// last point are always kept.
 std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double tolleranza);
+std::vector<PuntoPiano> dirada(const LineaPiano& linea, double tolleranza);
 
 }  // namespace tratta
