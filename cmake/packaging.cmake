@@ -10,7 +10,8 @@
 #            the Vim and Neovim files where Debian's editors find them
 #            (/usr/share/vim/vimfiles, /usr/share/nvim/site), the VS Code
 #            package under /usr/share/tratta-valle3, and under
-#            /usr/share/doc the README and the reference for authors.
+#            /usr/share/doc the README and the pages for authors (the
+#            reference, authoring, editors, viewing, decompile).
 # The zip and the tar.gz carry the VS Code package of their system too.
 # The executables go in as built and tested, unstripped. Each kind of
 # package takes its own component (cmake/package_components.cmake).
@@ -180,6 +181,8 @@ if(NOT WIN32)
                      DEPENDS ${TRATTA_CHANGELOG})
   add_custom_target(tratta_changelog ALL DEPENDS ${TRATTA_CHANGELOG}.gz)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/descriptions.md
+                ${PROJECT_SOURCE_DIR}/docs/authoring.md ${PROJECT_SOURCE_DIR}/docs/editors.md
+                ${PROJECT_SOURCE_DIR}/docs/viewing.md ${PROJECT_SOURCE_DIR}/docs/decompile.md
                 ${PROJECT_SOURCE_DIR}/packaging/copyright ${TRATTA_CHANGELOG}.gz
           DESTINATION share/doc/tratta-valle3 COMPONENT deb)
 endif()

@@ -15,6 +15,10 @@
 #include <set>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "authoring/commands.h"
 #include "model/coding.h"
 #include "model/scenario_files.h"
@@ -470,6 +474,32 @@ TEST(Inspect, DamagedFilesGiveTheirErrors) {
   EXPECT_EQ(s.inspect().stato, kUscitaOk);
 }
 
+// A file larger than any of its kind could be is refused before a byte of
+// it is read: a gigabyte (sparse) of line or train file costs no time and
+// no memory, in inspect, view and decompile alike.
+TEST(Inspect, FilesLargerThanAnyOfTheirKindAreNotRead) {
+  Scenario s;
+  for (const char* file : {"Prova_linea.dat", "Prova_7.sim"}) {
+    SCOPED_TRACE(file);
+    const fs::path p = s.dir / file;
+    const std::string buono = testing::read_bytes(p);
+    fs::resize_file(p, uint64_t{1} << 30);
+    for (const char* comando : {"inspect", "view", "decompile"}) {
+      SCOPED_TRACE(comando);
+      std::vector<std::string> a = {comando, s.cartella(), "--scenario", "Prova",
+                                    "--train-number", "7"};
+      if (std::string_view(comando) == "decompile")
+        a.insert(a.end(), {"--out", (s.dir / "riscritte").string()});
+      const Esito e = esegui(a);
+      EXPECT_EQ(e.stato, kUscitaFileGuasto);
+      EXPECT_NE(e.err.find(std::string(file) + "' is larger than any "), std::string::npos) << e.err;
+    }
+    EXPECT_FALSE(fs::exists(s.dir / "Prova_7.html"));
+    EXPECT_FALSE(fs::exists(s.dir / "riscritte"));
+    testing::write_bytes(p, buono);
+  }
+}
+
 TEST(Inspect, BadUseAndSystemFailures) {
   Scenario s;
   const std::string d = s.cartella();
@@ -525,6 +555,14 @@ TEST(Inspect, BadUseAndSystemFailures) {
   EXPECT_EQ(e.stato, kUscitaUsoErrato) << e.err;
   EXPECT_NE(e.err.find("Prova_linea.dat' is a folder, not a file"), std::string::npos) << e.err;
   EXPECT_EQ(e.out, "");
+#ifndef _WIN32
+  // A FIFO there is named so, and read by nobody: no writer is waited for.
+  fs::remove(s.dir / "Prova_linea.dat");
+  ASSERT_EQ(::mkfifo((s.dir / "Prova_linea.dat").c_str(), 0600), 0);
+  const Esito f = s.inspect();
+  EXPECT_EQ(f.stato, kUscitaUsoErrato) << f.err;
+  EXPECT_NE(f.err.find("Prova_linea.dat' is a FIFO, not a file"), std::string::npos) << f.err;
+#endif
 }
 
 // The page shows one mark per event of the route file, each at its metre,

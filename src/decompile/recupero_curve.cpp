@@ -59,8 +59,10 @@ std::string curvatura_in_parole(double kappa) {
 
 void RecuperoCurve::metri(const ElementoPiano* x, const ElementoPiano* y, size_t n) {
   if (m_ + static_cast<int64_t>(n) > ultimo_metro_ + 1) {
+    // Only the metres up to the route's last are told; once past it, the
+    // pieces are counted and nothing more.
     const size_t dentro = static_cast<size_t>(std::max<int64_t>(0, ultimo_metro_ + 1 - m_));
-    metri(x, y, dentro);
+    if (dentro > 0) metri(x, y, dentro);
     m_ += static_cast<int64_t>(n - dentro);
     return;
   }

@@ -26,9 +26,10 @@ Planimetria piano(int32_t metri_totali, const Tratti& tratti) {
   return p;
 }
 
-/// The curves of a line file's bytes, walked as decompile walks them.
-CurveRecuperate recupera(const std::string& file) {
-  RecuperoCurve r;
+/// The curves of a line file's bytes, walked as decompile walks them for a
+/// route whose last metre is `ultimo_metro`.
+CurveRecuperate recupera(const std::string& file, int64_t ultimo_metro = INT32_MAX) {
+  RecuperoCurve r(ultimo_metro);
   EXPECT_EQ(
       scorri_file_linea(
           file.size(),
@@ -105,6 +106,17 @@ TEST(CurveRecovery, APointNoCurveDrawsIsNamedAndTheRestFollowed) {
     EXPECT_EQ(r.tratti.back().fino, 5998);
     EXPECT_EQ(r.tratti.back().kappa, 0.0);
   }
+}
+
+TEST(CurveRecovery, MetresPastTheRouteAreCountedNotTold) {
+  // A line file of a route ten times longer than the route file's: the
+  // pieces past the route's last metre come one after another.
+  const Planimetria p = piano(30000, {{1000, 0.0}, {2000, 0.002}});
+  const CurveRecuperate c = recupera(p.file_linea(), 2999);
+  EXPECT_EQ(c.metri, 30001);
+  EXPECT_FALSE(c.non_tracciabile);
+  ASSERT_FALSE(c.tratti.empty());
+  EXPECT_EQ(c.tratti.back().fino, 2999);
 }
 
 TEST(CurveRecovery, CurveRecordsFromEachStretchsEnd) {

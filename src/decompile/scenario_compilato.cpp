@@ -2,6 +2,7 @@
 
 #include "model/file_percorso.h"
 #include "model/file_treno.h"
+#include "reader/tabella_record.h"
 #include "platform/file_reader.h"
 #include "platform/folder_lock.h"
 #include "platform/output_set.h"
@@ -19,6 +20,18 @@ ProblemaLettura illeggibile(const platform::FileError& e) {
   return {ProblemaLettura::Tipo::kIlleggibile, e.text};
 }
 
+/// The most bytes of the line file of the longest route a description can
+/// give: both axes, every metre of the plan a double. A larger file is no
+/// line file, and is not read.
+constexpr uint64_t kByteLineaMassimi =
+    2 * (uint64_t{kMetriPercorso} + kMetriOltreIlPercorso + 1) * byte_elemento(TagPiano::kDoppio);
+
+ProblemaLettura troppo_grande(const fs::path& p, std::string_view cosa, uint64_t massimi) {
+  return {ProblemaLettura::Tipo::kGuasto, "'" + mostra(p) + "' is larger than any " +
+                                              std::string(cosa) + " (at most " +
+                                              std::to_string(massimi) + " bytes)"};
+}
+
 /// What stands at `p`, links followed: nothing when it is of the `voluto`
 /// type, else the problem, named as found (missing, the other type, a loop
 /// of links or another reason the system gives).
@@ -34,11 +47,26 @@ std::optional<ProblemaLettura> controlla(const fs::path& p, fs::file_type voluto
   if (ec)
     return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile,
                            "cannot read '" + mostra(p) + "': " + ec.message()};
-  const std::string trovato = stato.type() == fs::file_type::directory ? "a folder"
-                              : stato.type() == fs::file_type::regular ? "a file"
-                                                                       : "no regular file";
+  auto trovato = [](fs::file_type tipo) -> std::string_view {
+    switch (tipo) {
+      case fs::file_type::directory:
+        return "a folder";
+      case fs::file_type::regular:
+        return "a file";
+      case fs::file_type::fifo:
+        return "a FIFO";
+      case fs::file_type::socket:
+        return "a socket";
+      case fs::file_type::block:
+      case fs::file_type::character:
+        return "a device";
+      default:
+        return "of another kind";
+    }
+  };
   return ProblemaLettura{ProblemaLettura::Tipo::kMancante,
-                         "'" + mostra(p) + "' is " + trovato + ", not a " + std::string(cosa)};
+                         "'" + mostra(p) + "' is " + std::string(trovato(stato.type())) +
+                             ", not a " + std::string(cosa)};
 }
 
 }  // namespace
@@ -49,9 +77,12 @@ ProblemaLettura guasto(const ErroreDecodifica& e) {
 
 std::optional<ProblemaLettura> decodifica_linea(const fs::path& file, ScenarioCompilato& s) {
   std::string byte;
-  const platform::FileResult<bool> letto = platform::read_file(file, byte);
+  const platform::FileResult<platform::ReadOutcome> letto =
+      platform::read_bounded(file, kByteLineaMassimi, byte);
   if (!letto.ok()) return illeggibile(letto.error());
-  if (!letto.value())
+  if (letto.value() == platform::ReadOutcome::kTooLarge)
+    return troppo_grande(file, "line file", kByteLineaMassimi);
+  if (letto.value() != platform::ReadOutcome::kRead)
     return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile,
                            "cannot read '" + mostra(file) + "'"};
   s.byte_linea = byte.size();
@@ -124,9 +155,12 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
     s.segmenti = std::move(d.valore);
   }
   std::string byte;
-  const platform::FileResult<bool> letto = platform::read_file(s.file_treno, byte);
+  const platform::FileResult<platform::ReadOutcome> letto =
+      platform::read_bounded(s.file_treno, kByteFileTrenoMassimi, byte);
   if (!letto.ok()) return illeggibile(letto.error());
-  if (!letto.value())
+  if (letto.value() == platform::ReadOutcome::kTooLarge)
+    return troppo_grande(s.file_treno, "train file", kByteFileTrenoMassimi);
+  if (letto.value() != platform::ReadOutcome::kRead)
     return ProblemaLettura{
         ProblemaLettura::Tipo::kMancante,
         "there is no file '" + mostra(s.file_treno) + "'" + std::string(se_manca)};
@@ -138,6 +172,8 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
   if (fs::exists(fs::symlink_status(s.file_linea, ec))) {
     if (auto problema = controlla(s.file_linea, fs::file_type::regular, "file", ""))
       return *problema;
+    if (fs::file_size(s.file_linea, ec) > kByteLineaMassimi && !ec)
+      return troppo_grande(s.file_linea, "line file", kByteLineaMassimi);
     if (auto problema = linea(s.file_linea, s)) return *problema;
   }
   return s;

@@ -45,6 +45,11 @@ inline constexpr size_t kByteVoceFissi = fixed_size(kCampiVoce);
 static_assert(fields_packed(kCampiVoce), "the offsets follow the widths");
 static_assert(kByteVoceFissi == 34, "the simulator reads slots of 34 bytes and a name");
 
+/// The most bytes a train file can hold: every slot with the longest name
+/// its 16-bit length can say. A file larger than this is no train file.
+inline constexpr uint64_t kByteFileTrenoMassimi =
+    uint64_t{kNumeroVoci} * (kByteVoceFissi + UINT16_MAX);
+
 /// Bytes of the train file.
 std::string codifica_file_treno(const RouteModel& modello);
 
