@@ -4,7 +4,8 @@
 // PROGRAM ARGS is the watch, with `--serve 0`. The train description is
 // saved REPS times, in place, alternately with and without a blank line at
 // its end; each time, the time from the write to the page drawn anew (its
-// script run to the end) is taken. Prints the best and the median.
+// script run to the end) is taken. Prints the best and the median, and the
+// median of the page's own drawing as its script times it.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -25,6 +26,7 @@ async function main() {
   const browser = await launchBrowser(puppeteer, browserPath, 1400, 900);
   const original = fs.readFileSync(trainFile);
   const times = [];
+  const draws = [];  // the page's own drawing of each new page, as its script times it
   try {
     const page = await browser.newPage();
     await page.goto(address);
@@ -41,6 +43,7 @@ async function main() {
                document.body.dataset.live === "connected",
         { timeout: 30000, polling: 5 }, before);
       times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+      draws.push(Number(await page.evaluate(() => document.body.dataset.renderMs)));
     }
   } finally {
     fs.writeFileSync(trainFile, original);
@@ -49,7 +52,10 @@ async function main() {
   }
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
-  console.log(`best ${times[0].toFixed(0)} ms   median ${median.toFixed(0)} ms   (${reps} saves; the watch's quiet time of 100 ms included)`);
+  draws.sort((a, b) => a - b);
+  const drawn = draws[Math.floor(draws.length / 2)];
+  console.log(`best ${times[0].toFixed(0)} ms   median ${median.toFixed(0)} ms   (${reps} saves; the watch's quiet time of 100 ms included; ` +
+              `the page's own redraw in Chromium median ${drawn.toFixed(1)} ms)`);
 }
 
 main().catch((e) => {
