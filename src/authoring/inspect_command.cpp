@@ -15,6 +15,7 @@
 #include "authoring/piano_letto.h"
 #include "decompile/scenario_compilato.h"
 #include "authoring/view_page.h"
+#include "platform/file_reader.h"
 #include "platform/output_set.h"
 #include "platform/platform.h"
 
@@ -116,17 +117,23 @@ bool stesso_file(const fs::path& a, const fs::path& b) {
 int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out,
                     std::ostream& err) {
   std::optional<PianoLetto> piano;
-  bool scritto = false;
+  // With --points, the line file kept open once read under the folder's
+  // lock, to be read again as the points are written, after the lock is let
+  // go (a reader of standard output may take its time); nothing when a file
+  // of another layout was decoded whole instead, then held in `s.linea`.
+  std::optional<platform::FileReader> lettore;
   return esegui(
       argomenti, true, false, err,
       [&](const Opzioni& o) -> LetturaLinea {
         if (!o.punti) return leggi_piano(piano, false);
-        // The points go out as the line file is read a second time, still
-        // under the folder's lock, after its counts: neither is held whole.
         return [&](const fs::path& file, ScenarioCompilato& s) -> std::optional<ProblemaLettura> {
+          platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
+          if (!aperto.ok())
+            return ProblemaLettura{ProblemaLettura::Tipo::kIlleggibile, aperto.error().text};
+          lettore.emplace(std::move(aperto.value()));
           int inizi = 0;
           if (auto problema = scorri_linea(
-                  file, s,
+                  *lettore, file, s,
                   [&] {
                     ++inizi;
                     piano.emplace(false);
@@ -135,35 +142,44 @@ int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out
                     piano->metri(x, y, n);
                   }))
             return problema;
-          // A file of another layout than the plan writes was decoded whole
-          // the first time: so again, the points from memory.
-          const bool intero = inizi > 1;
-          const ScorriPunti punti = [&](const MetriPiano& metri) -> std::optional<ProblemaLettura> {
-            if (intero) {
-              if (auto problema = decodifica_linea(file, s)) return problema;
-              metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
-              s.linea.reset();
-              return std::nullopt;
-            }
-            int di_nuovo = 0;
-            auto problema = scorri_linea(file, s, [&] { ++di_nuovo; }, metri);
-            if (!problema && di_nuovo > 1)
-              return ProblemaLettura{ProblemaLettura::Tipo::kGuasto,
-                                     "'" + platform::path_to_utf8(file) +
-                                         "' changed while it was read"};
-            return problema;
-          };
-          scritto = true;
-          return scrivi_json_scenario(out, s, piano, &punti);
+          if (inizi == 1) return std::nullopt;
+          // Another layout: its points from memory, as the whole decoder
+          // gives them.
+          lettore.reset();
+          return decodifica_linea(file, s);
         };
       },
       [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
-        if (scritto) return kUscitaOk;
-        if (o.json) {
-          scrivi_json_scenario(out, s, piano, nullptr);
-        } else {
+        if (!o.json) {
           const std::string testo = elenco_scenario(s, piano);
           out.write(testo.data(), static_cast<std::streamsize>(testo.size()));
+          return kUscitaOk;
+        }
+        if (!o.punti || !piano) {
+          scrivi_json_scenario(out, s, piano, nullptr);
+          return kUscitaOk;
+        }
+        const ScorriPunti punti = [&](const MetriPiano& metri) -> std::optional<ProblemaLettura> {
+          if (s.linea) {
+            metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
+            return std::nullopt;
+          }
+          // The same bytes as the first time: a run that replaced the file
+          // meanwhile renamed another over it, and this one stays open.
+          ScenarioCompilato di_nuovo;
+          int inizi = 0;
+          auto problema = scorri_linea(*lettore, s.file_linea, di_nuovo, [&] { ++inizi; }, metri);
+          if (!problema && inizi > 1)
+            return ProblemaLettura{ProblemaLettura::Tipo::kGuasto,
+                                   "'" + platform::path_to_utf8(s.file_linea) +
+                                       "' changed while it was read"};
+          return problema;
+        };
+        if (auto problema = scrivi_json_scenario(out, s, piano, &punti)) {
+          out.flush();
+          scrivi_errore(err, problema->messaggio);
+          return problema->tipo == ProblemaLettura::Tipo::kGuasto ? kUscitaFileGuasto
+                                                                  : kUscitaErroreSistema;
         }
         return kUscitaOk;
       });

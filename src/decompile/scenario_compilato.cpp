@@ -97,7 +97,13 @@ std::optional<ProblemaLettura> scorri_linea(const fs::path& file, ScenarioCompil
                                             const MetriPiano& metri) {
   platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
   if (!aperto.ok()) return illeggibile(aperto.error());
-  platform::FileReader& lettore = aperto.value();
+  return scorri_linea(aperto.value(), file, s, da_capo, metri);
+}
+
+std::optional<ProblemaLettura> scorri_linea(platform::FileReader& lettore, const fs::path& file,
+                                            ScenarioCompilato& s,
+                                            const std::function<void()>& da_capo,
+                                            const MetriPiano& metri) {
   s.byte_linea = lettore.size();
   platform::FileStatus guasto_lettura;
   da_capo();

@@ -15,6 +15,7 @@
 #include "model/file_linea.h"
 #include "model/file_names.h"
 #include "model/route_model.h"
+#include "platform/file_reader.h"
 #include "platform/folder_lock.h"
 
 namespace tratta {
@@ -65,6 +66,14 @@ std::optional<ProblemaLettura> decodifica_linea(const std::filesystem::path& fil
 /// `s.linea` is left empty. For a LetturaLinea, which may walk it more than
 /// once.
 std::optional<ProblemaLettura> scorri_linea(const std::filesystem::path& file,
+                                            ScenarioCompilato& s,
+                                            const std::function<void()>& da_capo,
+                                            const MetriPiano& metri);
+/// The same through `lettore`, the line file `file` already open: kept
+/// open, it reads the same bytes again after the folder's lock is let go,
+/// since a run replaces a file by renaming another over it.
+std::optional<ProblemaLettura> scorri_linea(platform::FileReader& lettore,
+                                            const std::filesystem::path& file,
                                             ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
                                             const MetriPiano& metri);
