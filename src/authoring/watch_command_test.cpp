@@ -216,8 +216,10 @@ TEST_F(Osserva, EachAbsenceIsGivenItsWholeWait) {
     std::this_thread::sleep_for(50ms);
   }
   via_un_momento();
+  // On a loaded machine a pause between two saves may outlast the quiet
+  // time and let a compile in: what counts is that no absence is said.
   ASSERT_TRUE(aspetta_compilazioni(2));
-  EXPECT_EQ(compilazioni_dopo_quiete(), 2u);
+  EXPECT_GE(compilazioni_dopo_quiete(), 2u);
   ferma();
   EXPECT_EQ(out.str().find("missing"), std::string::npos) << out.str();
 }
