@@ -15,20 +15,20 @@ namespace tratta {
 namespace {
 
 /// The frames read so far, handed from the reader's thread to the server's.
-struct Coda {
+struct MessageQueue {
   std::mutex m;
   std::condition_variable cv;
-  std::deque<Frame> frame;
-  bool chiusa = false;
+  std::deque<Frame> frames;
+  bool closed = false;
 
-  void metti(Frame f) {
+  void push(Frame f) {
     {
       std::lock_guard<std::mutex> l(m);
       if (f.kind == Frame::Kind::kEnd) {
-        chiusa = true;
-        if (!f.body.empty()) frame.push_back({Frame::Kind::kBroken, std::move(f.body)});
+        closed = true;
+        if (!f.body.empty()) frames.push_back({Frame::Kind::kBroken, std::move(f.body)});
       } else {
-        frame.push_back(std::move(f));
+        frames.push_back(std::move(f));
       }
     }
     cv.notify_one();
@@ -37,33 +37,34 @@ struct Coda {
 
 /// Ends the reader's wait when the server is done, before its thread is
 /// joined (declared after the thread, so gone before it).
-struct FineLettura {
+struct ReadCancel {
   platform::ByteStream& in;
-  ~FineLettura() { in.cancel(); }
+  ~ReadCancel() { in.cancel(); }
 };
 
 }  // namespace
 
 int serve_lsp(platform::ByteStream& in, std::ostream& out, std::chrono::milliseconds ritardo,
-              LanguageServer::LettoreFile leggi) {
-  Coda coda;
+              LanguageServer::PartnerReader leggi) {
+  MessageQueue queue;
   // The messages are read on a thread of their own, so that a compile
   // waits for the editor's pause in typing without polling.
-  const std::jthread lettore = platform::start_thread([&coda, &in](std::stop_token) {
+  const std::jthread reader_thread = platform::start_thread([&queue, &in](std::stop_token) {
     try {
-      MessageReader letti(in);
+      MessageReader reader(in);
       for (;;) {
-        Frame f = letti.next();
+        Frame f = reader.next();
         const bool fine = f.kind == Frame::Kind::kEnd;
-        coda.metti(std::move(f));
+        queue.push(std::move(f));
         if (fine) return;
       }
     } catch (const std::exception& e) {
       // No memory for a message: the stream is given up, and said so.
-      coda.metti({Frame::Kind::kEnd, std::string("the editor's messages cannot be read: ") + e.what()});
+      queue.push(
+          {Frame::Kind::kEnd, std::string("the editor's messages cannot be read: ") + e.what()});
     }
   });
-  const FineLettura fine_lettura{in};
+  const ReadCancel read_cancel{in};
 
   LanguageServer server(ritardo, std::move(leggi));
   auto invia = [&out](const std::vector<LanguageServer::Json>& messaggi) {
@@ -74,18 +75,18 @@ int serve_lsp(platform::ByteStream& in, std::ostream& out, std::chrono::millisec
     std::optional<Frame> f;
     bool chiusa = false;
     {
-      std::unique_lock<std::mutex> l(coda.m);
-      const auto pronto = [&] { return !coda.frame.empty() || coda.chiusa; };
+      std::unique_lock<std::mutex> l(queue.m);
+      const auto pronto = [&] { return !queue.frames.empty() || queue.closed; };
       if (const auto scadenza = server.scadenza()) {
-        coda.cv.wait_until(l, *scadenza, pronto);
+        queue.cv.wait_until(l, *scadenza, pronto);
       } else {
-        coda.cv.wait(l, pronto);
+        queue.cv.wait(l, pronto);
       }
-      if (!coda.frame.empty()) {
-        f = std::move(coda.frame.front());
-        coda.frame.pop_front();
+      if (!queue.frames.empty()) {
+        f = std::move(queue.frames.front());
+        queue.frames.pop_front();
       } else {
-        chiusa = coda.chiusa;
+        chiusa = queue.closed;
       }
     }
     if (f && f->kind == Frame::Kind::kMessage) {
@@ -93,7 +94,7 @@ int serve_lsp(platform::ByteStream& in, std::ostream& out, std::chrono::millisec
     } else if (f) {
       // What broke the framing goes to the editor's log; the next message
       // is read as usual.
-      invia({messaggio_log(f->body)});
+      invia({log_message(f->body)});
     }
     invia(server.compila_dovuti());
     if (chiusa) break;

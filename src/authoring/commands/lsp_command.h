@@ -16,6 +16,6 @@ namespace tratta {
 /// are not open (the disk's, by default).
 int serve_lsp(platform::ByteStream& in, std::ostream& out,
               std::chrono::milliseconds ritardo = std::chrono::milliseconds(25),
-              LanguageServer::LettoreFile leggi = {});
+              LanguageServer::PartnerReader leggi = {});
 
 }  // namespace tratta

@@ -62,6 +62,12 @@ std::string testo_diagnosi(const EsitoComando& e) {
   return t;
 }
 
+std::string testo_fatale(const EsitoComando& e) {
+  return "Errore n. " + std::to_string(e.fatale) +
+         ": a stamp field of segment 1 is already taken; no file would be written. " +
+         rimedio(e).value_or("");
+}
+
 std::string riga_diagnosi(const EsitoComando& e) {
   std::string riga;
   if (e.file) {

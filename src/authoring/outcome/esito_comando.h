@@ -50,6 +50,11 @@ std::optional<std::string> rimedio(const EsitoComando& e);
 /// to mend it. The terminal, the watch and the editor all show this text.
 std::string testo_diagnosi(const EsitoComando& e);
 
+/// A fatal error of the stamps as the editor shows it, where no file is
+/// written: "Errore n. N: ...; no file would be written. " and how to mend
+/// it.
+std::string testo_fatale(const EsitoComando& e);
+
 /// The diagnostic as a line: its description and line, then
 /// testo_diagnosi(); every byte readable.
 std::string riga_diagnosi(const EsitoComando& e);
