@@ -23,8 +23,8 @@ nlohmann::json completion(const ServerState& s, const nlohmann::json& params) {
       percorso_da_uri(params.at("textDocument").at("uri").get<std::string>());
   if (!p) return nlohmann::json::array();
   const std::vector<std::string> r = s.righe_di(*p);
-  const int n = params.at("position").at("line").get<int>();
-  const int carattere = params.at("position").at("character").get<int>();
+  const int n = position_number(params.at("position").at("line"));
+  const int carattere = position_number(params.at("position").at("character"));
   if (n >= 0 && n < static_cast<int>(r.size())) {
     const std::string& riga = r[static_cast<size_t>(n)];
     // Keywords only at the start of a line, before its first comma.

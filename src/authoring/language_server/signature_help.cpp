@@ -16,7 +16,7 @@ nlohmann::json signature_help(const ServerState& s, const nlohmann::json& params
   const std::string& riga = punto_->riga;
   const DefinizioneRecord& rec = *punto_->record;
   const std::string prima =
-      riga.substr(0, byte_offset(riga, params.at("position").at("character").get<int>()));
+      riga.substr(0, byte_offset(riga, position_number(params.at("position").at("character"))));
   const int virgole = static_cast<int>(std::count(prima.begin(), prima.end(), ','));
   if (virgole == 0) return nullptr;
   nlohmann::json parametri = nlohmann::json::array();

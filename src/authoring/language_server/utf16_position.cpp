@@ -1,8 +1,25 @@
 #include "authoring/language_server/utf16_position.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace tratta {
+
+int position_number(const nlohmann::json& v) {
+  if (v.is_number_unsigned())
+    return static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), INT_MAX));
+  if (v.is_number_integer())
+    return static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT_MIN, INT_MAX));
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isnan(d)) return 0;
+    return static_cast<int>(
+        std::clamp(d, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+  }
+  return v.get<int>();
+}
 
 int utf16_length(std::string_view line) {
   int n = 0;

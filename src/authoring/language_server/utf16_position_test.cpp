@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace tratta {
 namespace {
 
@@ -21,6 +23,30 @@ TEST(Utf16Position, UnitsAndBytesOfALine) {
   EXPECT_EQ(line_range(4, riga),
             nlohmann::json::parse(R"({"start": {"line": 4, "character": 0},
                                      "end": {"line": 4, "character": 6}})"));
+}
+
+// A position's numbers as the editor may send them: past int's range they
+// stand for the farthest line or character, never for one that wraps round
+// to a line that is there.
+TEST(Utf16Position, APositionsNumbersWhateverTheEditorSends) {
+  struct Caso {
+    const char* json;
+    int numero;
+  } casi[] = {
+      {"7", 7},
+      {"-3", -3},
+      {"7.9", 7},
+      {"true", 1},
+      {"4294967298", INT_MAX},
+      {"18446744073709551615", INT_MAX},
+      {"-9223372036854775808", INT_MIN},
+      {"1e300", INT_MAX},
+      {"-1e300", INT_MIN},
+  };
+  for (const Caso& c : casi)
+    EXPECT_EQ(position_number(nlohmann::json::parse(c.json)), c.numero) << c.json;
+  EXPECT_THROW(position_number(nlohmann::json("3")), nlohmann::json::type_error);
+  EXPECT_THROW(position_number(nlohmann::json::array()), nlohmann::json::type_error);
 }
 
 }  // namespace
