@@ -1,7 +1,9 @@
 // Names of the files of one scenario, built from its two identifiers.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tratta {
@@ -22,6 +24,30 @@ inline std::string nome_descrizione_linea(const NomiScenario& n) {
 inline std::string nome_descrizione_treno(const NomiScenario& n) {
   return n.nome_scenario + "_" + n.numero_treno + "-.txt";
 }
+/// The scenario name that line description `nome` was built from
+/// (NAME_linea.txt); nothing for another name, or an empty NAME.
+inline std::optional<std::string> scenario_da_descrizione_linea(std::string_view nome) {
+  const NomiScenario vuoti;
+  const std::string coda = nome_descrizione_linea(vuoti);  // "_linea.txt"
+  if (nome.size() <= coda.size() || !nome.ends_with(coda)) return std::nullopt;
+  return std::string(nome.substr(0, nome.size() - coda.size()));
+}
+
+/// The identifiers that train description `nome` was built from
+/// (NAME_NUMBER-.txt, the number holding no '_'); nothing for another
+/// name, or one with an empty NAME or NUMBER.
+inline std::optional<NomiScenario> nomi_da_descrizione_treno(std::string_view nome) {
+  const NomiScenario vuoti;
+  const std::string coda = nome_descrizione_treno(vuoti);  // "_-.txt"
+  const std::string_view fine = std::string_view(coda).substr(1);  // "-.txt"
+  if (!nome.ends_with(fine)) return std::nullopt;
+  nome.remove_suffix(fine.size());
+  const std::size_t sotto = nome.rfind('_');
+  if (sotto == std::string_view::npos || sotto == 0 || sotto + 1 == nome.size())
+    return std::nullopt;
+  return NomiScenario{std::string(nome.substr(0, sotto)), std::string(nome.substr(sotto + 1))};
+}
+
 inline std::string nome_note(const NomiScenario& n) {
   return n.nome_scenario + "_" + n.numero_treno + "_note.txt";
 }

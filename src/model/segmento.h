@@ -36,4 +36,15 @@ inline int64_t segmento_di_tratto(int64_t posizione) {
 /// The position on the grid of segment `i`'s start.
 constexpr int64_t posizione_di_segmento(int64_t i) { return i * kMetriSegmento; }
 
+/// How a record written at a position lands on the row: as a point event,
+/// one segment on (round(p / 50 + 1)), or as a running value or a code
+/// abatement, on the segment where it starts (round(p / 50)).
+enum class Approdo : uint8_t { kEvento, kTratto };
+
+/// The segment a record written at `posizione` lands on, as `approdo` says.
+inline int64_t segmento_di(int64_t posizione, Approdo approdo) {
+  return approdo == Approdo::kEvento ? segmento_di_evento(posizione)
+                                     : segmento_di_tratto(posizione);
+}
+
 }  // namespace tratta

@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "model/segmento.h"
 
 namespace tratta {
 
@@ -155,6 +158,17 @@ struct DefinizioneRecord {
   /// What the record is, in a few sentences for authors.
   std::string_view frase;
 };
+
+/// How a record written at a position lands on the row of segments
+/// (model/segmento.h): a point event one segment on; a running value and a
+/// code abatement where they start; nothing for a record that places no
+/// point there (a slot's values, the route's length, a station, the plan).
+constexpr std::optional<Approdo> approdo_di(const DefinizioneRecord& r) {
+  if (r.tipo == TipoRecord::kStazione) return std::nullopt;
+  if (r.posa == Posa::kTratto) return Approdo::kTratto;
+  if (r.posa != Posa::kEvento) return std::nullopt;
+  return r.tipo == TipoRecord::kAbbattimento ? Approdo::kTratto : Approdo::kEvento;
+}
 
 // The fields of each record.
 

@@ -326,3 +326,43 @@ TEST(TabellaRecord, AFieldThatNamesSeveralRecordsIsReadAsEachInTurn) {
 }
 
 }  // namespace tratta
+
+namespace tratta {
+
+// Where a record written at a position lands: a point event one segment on,
+// a running value and a code abatement where they start (half to even),
+// a record that places no point nowhere.
+TEST(TabellaRecord, EachRecordLandsAsItsKindDoes) {
+  struct Caso {
+    TipoRecord tipo;
+    std::optional<Approdo> approdo;
+  } casi[] = {
+      {TipoRecord::kSegnale, Approdo::kEvento},
+      {TipoRecord::kCartelloIndicatore, Approdo::kEvento},
+      {TipoRecord::kRallentamento, Approdo::kEvento},
+      {TipoRecord::kAbbattimento, Approdo::kTratto},
+      {TipoRecord::kVelocita, Approdo::kTratto},
+      {TipoRecord::kPendenza, Approdo::kTratto},
+      {TipoRecord::kStazione, std::nullopt},
+      {TipoRecord::kCurva, std::nullopt},
+      {TipoRecord::kLunghezzaPercorso, std::nullopt},
+  };
+  for (const Caso& c : casi) {
+    const DefinizioneRecord* r = nullptr;
+    for (const DefinizioneRecord& d : kTabellaRecord)
+      if (d.tipo == c.tipo) r = &d;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(approdo_di(*r), c.approdo) << r->nome;
+  }
+  struct Metri {
+    int64_t posizione;
+    Approdo approdo;
+    int64_t segmento;
+  } metri[] = {{1000, Approdo::kEvento, 21}, {1000, Approdo::kTratto, 20},
+               {1025, Approdo::kEvento, 22}, {1025, Approdo::kTratto, 20},
+               {1075, Approdo::kTratto, 22}, {0, Approdo::kEvento, 1}};
+  for (const Metri& m : metri)
+    EXPECT_EQ(segmento_di(m.posizione, m.approdo), m.segmento) << m.posizione;
+}
+
+}  // namespace tratta

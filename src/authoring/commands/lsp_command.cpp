@@ -1,0 +1,105 @@
+#include "authoring/commands/lsp_command.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "authoring/language_server/lsp_framing.h"
+#include "platform/thread.h"
+
+namespace tratta {
+
+namespace {
+
+/// The frames read so far, handed from the reader's thread to the server's.
+struct MessageQueue {
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<Frame> frames;
+  bool closed = false;
+
+  void push(Frame f) {
+    {
+      std::lock_guard<std::mutex> l(m);
+      if (f.kind == Frame::Kind::kEnd) {
+        closed = true;
+        if (!f.body.empty()) frames.push_back({Frame::Kind::kBroken, std::move(f.body)});
+      } else {
+        frames.push_back(std::move(f));
+      }
+    }
+    cv.notify_one();
+  }
+};
+
+/// Ends the reader's wait when the server is done, before its thread is
+/// joined (declared after the thread, so gone before it).
+struct ReadCancel {
+  platform::ByteStream& in;
+  ~ReadCancel() { in.cancel(); }
+};
+
+}  // namespace
+
+int serve_lsp(platform::ByteStream& in, std::ostream& out, std::chrono::milliseconds ritardo,
+              LanguageServer::PartnerReader leggi) {
+  MessageQueue queue;
+  // The messages are read on a thread of their own, so that a compile
+  // waits for the editor's pause in typing without polling.
+  const std::jthread reader_thread = platform::start_thread([&queue, &in](std::stop_token) {
+    try {
+      MessageReader reader(in);
+      for (;;) {
+        Frame f = reader.next();
+        const bool fine = f.kind == Frame::Kind::kEnd;
+        queue.push(std::move(f));
+        if (fine) return;
+      }
+    } catch (const std::exception& e) {
+      // No memory for a message: the stream is given up, and said so.
+      queue.push(
+          {Frame::Kind::kEnd, std::string("the editor's messages cannot be read: ") + e.what()});
+    }
+  });
+  const ReadCancel read_cancel{in};
+
+  LanguageServer server(ritardo, std::move(leggi));
+  auto invia = [&out](const std::vector<LanguageServer::Json>& messaggi) {
+    for (const LanguageServer::Json& j : messaggi)
+      write_message(out, j.dump(-1, ' ', false, LanguageServer::Json::error_handler_t::replace));
+  };
+  while (!server.finito()) {
+    std::optional<Frame> f;
+    bool chiusa = false;
+    {
+      std::unique_lock<std::mutex> l(queue.m);
+      const auto pronto = [&] { return !queue.frames.empty() || queue.closed; };
+      if (const auto scadenza = server.scadenza()) {
+        queue.cv.wait_until(l, *scadenza, pronto);
+      } else {
+        queue.cv.wait(l, pronto);
+      }
+      if (!queue.frames.empty()) {
+        f = std::move(queue.frames.front());
+        queue.frames.pop_front();
+      } else {
+        chiusa = queue.closed;
+      }
+    }
+    if (f && f->kind == Frame::Kind::kMessage) {
+      invia(server.ricevi(f->body));
+    } else if (f) {
+      // What broke the framing goes to the editor's log; the next message
+      // is read as usual.
+      invia({log_message(f->body)});
+    }
+    invia(server.compila_dovuti());
+    if (chiusa) break;
+  }
+  return server.stato_uscita();
+}
+
+}  // namespace tratta
