@@ -41,17 +41,17 @@ struct Compilazione {
   // The files written, read back.
   std::vector<Segmento> segmenti() const {
     auto d = decodifica_file_percorso(file(nome_file_percorso(m.nomi)), "route file");
-    EXPECT_TRUE(d.ok()) << d.errore->testo();
+    EXPECT_TRUE(d.ok()) << d.difetto->testo();
     return d.valore;
   }
   std::array<Voce, kNumeroVoci> voci() const {
     auto d = decodifica_file_treno(file(nome_file_treno(m.nomi)), "train file");
-    EXPECT_TRUE(d.ok()) << d.errore->testo();
+    EXPECT_TRUE(d.ok()) << d.difetto->testo();
     return d.valore;
   }
   FileLinea piano() const {
     auto d = decodifica_file_linea(file(nome_file_linea(m.nomi)), "line file");
-    EXPECT_TRUE(d.ok()) << d.errore->testo();
+    EXPECT_TRUE(d.ok()) << d.difetto->testo();
     return d.valore;
   }
 };

@@ -87,7 +87,7 @@ std::optional<ProblemaLettura> decodifica_linea(const fs::path& file, ScenarioCo
                            "cannot read '" + mostra(file) + "'"};
   s.byte_linea = byte.size();
   auto d = decodifica_file_linea(byte, mostra(file));
-  if (!d.ok()) return guasto(*d.errore);
+  if (!d.ok()) return guasto(*d.difetto);
   s.linea = std::move(d.valore);
   return std::nullopt;
 }
@@ -157,7 +157,7 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
             },
             mostra(s.file_percorso), d))
       return illeggibile(guasto_lettura.error());
-    if (!d.ok()) return guasto(*d.errore);
+    if (!d.ok()) return guasto(*d.difetto);
     s.segmenti = std::move(d.valore);
   }
   std::string byte;
@@ -172,7 +172,7 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
         "there is no file '" + mostra(s.file_treno) + "'" + std::string(se_manca)};
   s.byte_treno = byte.size();
   auto d = decodifica_file_treno(byte, mostra(s.file_treno));
-  if (!d.ok()) return guasto(*d.errore);
+  if (!d.ok()) return guasto(*d.difetto);
   s.voci = std::move(d.valore);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(s.file_linea, ec))) {

@@ -169,7 +169,7 @@ std::string codifica_file_linea(const Planimetria& piano) { return piano.file_li
 Decodificato<FileLinea> decodifica_file_linea(std::string_view byte, std::string_view file) {
   Decodificato<FileLinea> d;
   if (byte.empty()) {
-    d.errore =
+    d.difetto =
         ErroreDecodifica(file, 0, "the file is empty: a line file holds the plan's two axes");
     return d;
   }
@@ -180,18 +180,18 @@ Decodificato<FileLinea> decodifica_file_linea(std::string_view byte, std::string
   for (ByteCursor c(byte); !c.at_end(); ++elementi) {
     const size_t inizio = c.offset();
     if (!leggi_elemento(c, perche)) {
-      d.errore = ErroreDecodifica(file, inizio, perche);
+      d.difetto = ErroreDecodifica(file, inizio, perche);
       return d;
     }
   }
   if (elementi % 2 != 0) {
-    d.errore = ErroreDecodifica(file, byte.size(),
+    d.difetto = ErroreDecodifica(file, byte.size(),
                                 "the two axes of the plan differ in length: the file holds " +
                                     std::to_string(elementi) + " elements, an odd number");
     return d;
   }
   if (elementi / 2 - 1 > static_cast<size_t>(INT32_MAX)) {
-    d.errore = ErroreDecodifica(file, 0, "the plan is longer than any route");
+    d.difetto = ErroreDecodifica(file, 0, "the plan is longer than any route");
     return d;
   }
   ByteCursor c(byte);

@@ -84,7 +84,7 @@ TEST(LineFile, ReadsBackElementByElement) {
   p.estendi(7, 0.0);  // straight on: (0, m) at metre m
   const std::string b = codifica_file_linea(p);
   const auto d = decodifica_file_linea(b, "L.dat");
-  ASSERT_TRUE(d.ok()) << d.errore->testo();
+  ASSERT_TRUE(d.ok()) << d.difetto->testo();
   const FileLinea& l = d.valore;
   EXPECT_EQ(l.metri_totali(), 9);
   EXPECT_EQ(l.conta(TagPiano::kIntero16), 4u);
@@ -140,7 +140,7 @@ TEST(LineFile, DamagedFilesSayWhereAndWhy) {
   };
   for (const auto& k : casi) {
     SCOPED_TRACE(k.caso);
-    testing::controlla_errore(decodifica_file_linea(k.byte, "dir/L.dat").errore, "dir/L.dat", k.offset, k.cosa);
+    testing::controlla_errore(decodifica_file_linea(k.byte, "dir/L.dat").difetto, "dir/L.dat", k.offset, k.cosa);
   }
 }
 

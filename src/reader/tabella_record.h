@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "model/route_model.h"
+
 namespace tratta {
 
 /// Which record a row is; each half of the reader maps it to its handler.
@@ -68,7 +70,7 @@ enum class Posa : uint8_t {
   /// An event on one segment, with the marks that go with it.
   kEvento,
   /// The next station slot and the station's marks on the row.
-  kStazione,
+  kVoceStazione,
   /// The ground plan.
   kPlanimetria,
 };
@@ -157,8 +159,6 @@ struct DefinizioneRecord {
 };
 
 // The fields of each record.
-
-inline constexpr int32_t kMetriPercorso = 1000000;
 
 inline constexpr CampoRecord kCampiLunghezzaPercorso[] = {
     {"lunghezza", "m", 0, kMetriPercorso, 0, false,
@@ -435,7 +435,7 @@ inline constexpr DefinizioneRecord kTabellaRecord[] = {
      "abbattimento codice, 7250,270",
      "A code abatement. Code 7 when its segment is not free. Past the route's end, code 15."},
     {TipoRecord::kStazione, Parte::kTreno, "stazione", {"stazione"}, false, 9, kCampiStazione,
-     Posa::kStazione, 0,
+     Posa::kVoceStazione, 0,
      "the next station slot, from 1 up, and below kind 25 a station mark on segment round(fine "
      "/ 50 - 1) with, but for kinds 5 and 6, approach marks on the four segments before it",
      "stazione,    4500,  2,  600,  0, 1, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, STAZ. PONTESELCE",
