@@ -80,10 +80,10 @@
 #include <utility>
 #include <vector>
 
-#include "authoring/language_server.h"
+#include "authoring/language_server/language_server.h"
 #include "compile/file_descriptions.h"
-#include "emitter/documents.h"
 #include "compile/memorizza_percorso.h"
+#include "emitter/documents.h"
 #include "model/finishing_pass.h"
 #include "model/scenario_files.h"
 #include "model/stamps.h"

@@ -2,6 +2,8 @@
 # headers of its own folder and of the folders below it, never above.
 # The folders, from the bottom:
 #   platform, model, reader, emitter, compile, decompile, authoring, run
+# and within authoring its rooms, from the bottom: outcome, inspect, page,
+# page_server, language_server, commands.
 # Tests follow the same rule; the helpers they share (testing/) stand at the
 # height of the highest folder they include, and only tests include them.
 #
@@ -10,7 +12,9 @@
 # Prints every include that runs up the house and fails when there is one.
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
-set(casa platform model reader emitter compile decompile authoring run)
+set(casa platform model reader emitter compile decompile
+    authoring/outcome authoring/inspect authoring/page authoring/page_server
+    authoring/language_server authoring/commands run)
 
 function(altezza cartella risultato)
   list(FIND casa "${cartella}" i)
@@ -41,7 +45,7 @@ while(cambiato)
     inclusi("${SOURCE_DIR}/testing/${a}" hh)
     set(alto ${altezza_${a}})
     foreach(h IN LISTS hh)
-      string(REGEX REPLACE "/.*$" "" c "${h}")
+      string(REGEX REPLACE "/[^/]*$" "" c "${h}")
       string(REGEX REPLACE "^[^/]+/" "" nome "${h}")
       if(c STREQUAL "testing")
         set(x ${altezza_${nome}})
@@ -69,7 +73,7 @@ foreach(cartella IN LISTS casa)
     string(REGEX MATCH "_test\\.cpp$" di_prova "${nome_file}")
     inclusi("${f}" hh)
     foreach(h IN LISTS hh)
-      string(REGEX REPLACE "/.*$" "" c "${h}")
+      string(REGEX REPLACE "/[^/]*$" "" c "${h}")
       if(c STREQUAL "testing")
         string(REGEX REPLACE "^[^/]+/" "" nome "${h}")
         if(NOT di_prova)

@@ -31,7 +31,7 @@ else()
   set(TRATTA_REFERENCE /usr/share/doc/tratta-valle3/descriptions.md)
 endif()
 
-# The manual: the program's help (src/authoring/aiuto.txt, what --help
+# The manual: the program's help (src/authoring/commands/aiuto.txt, what --help
 # prints) and the sections of packaging/manual.txt.in (files, examples).
 # The manual page takes them through help2man; the Windows package as a
 # text file.
@@ -39,12 +39,12 @@ set(TRATTA_MANUAL_NAME "build and author scenarios for a train-driving simulator
 configure_file(${PROJECT_SOURCE_DIR}/packaging/manual.txt.in ${PROJECT_BINARY_DIR}/package/manual.txt
                @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/src/authoring/aiuto.txt ${PROJECT_SOURCE_DIR}/cmake/manual.cmake)
+             ${PROJECT_SOURCE_DIR}/src/authoring/commands/aiuto.txt ${PROJECT_SOURCE_DIR}/cmake/manual.cmake)
 
 if(WIN32)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DMODE=text -DEXTRA=${PROJECT_BINARY_DIR}/package/manual.txt
-            -DHELP=${PROJECT_SOURCE_DIR}/src/authoring/aiuto.txt -DVERSION=${PROJECT_VERSION}
+            -DHELP=${PROJECT_SOURCE_DIR}/src/authoring/commands/aiuto.txt -DVERSION=${PROJECT_VERSION}
             "-DNAME_LINE=tratta_valle3 - ${TRATTA_MANUAL_NAME}"
             -DOUTPUT=${PROJECT_BINARY_DIR}/package/tratta_valle3_manual.txt
             -P ${PROJECT_SOURCE_DIR}/cmake/manual.cmake

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/commands.h"
+#include "authoring/commands/commands.h"
 #include "fuzz_input.h"
 #include "model/file_names.h"
 #include "testing/json_check.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "authoring/piano_letto.h"
-#include "authoring/view_plan_geometry.h"
+#include "authoring/inspect/piano_letto.h"
+#include "authoring/page/view_plan_geometry.h"
 #include "model/file_linea.h"
 
 namespace {

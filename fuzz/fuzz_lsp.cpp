@@ -22,8 +22,8 @@
 #include <sstream>
 #include <string>
 
-#include "authoring/lsp_command.h"
-#include "authoring/lsp_framing.h"
+#include "authoring/commands/lsp_command.h"
+#include "authoring/language_server/lsp_framing.h"
 #include "testing/descriptions.h"
 
 namespace {

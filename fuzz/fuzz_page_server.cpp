@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "authoring/page_server.h"
+#include "authoring/page_server/page_server.h"
 
 namespace {
 

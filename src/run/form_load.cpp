@@ -1,6 +1,6 @@
 #include "run/form_load.h"
 
-#include "authoring/display_text.h"
+#include "authoring/outcome/display_text.h"
 #include "compile/errore.h"
 #include "compile/file_descriptions.h"
 #include "compile/memorizza_percorso.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/commands.h"
+#include "authoring/commands/commands.h"
 #include "platform/platform.h"
 #include "run/form_load.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/commands.h"
+#include "authoring/commands/commands.h"
 
 namespace tratta::testing {
 

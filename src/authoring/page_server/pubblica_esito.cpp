@@ -1,0 +1,34 @@
+#include "authoring/page_server/pubblica_esito.h"
+
+#include <variant>
+
+#include "authoring/inspect/piano_letto.h"
+#include "authoring/outcome/stato_uscita.h"
+#include "authoring/page/view_page.h"
+#include "decompile/scenario_compilato.h"
+
+namespace tratta {
+
+void pubblica_esito(PageServer& server, const EsitoComando& esito,
+                    const std::filesystem::path& cartella, const NomiScenario& nomi) {
+  if (esito.stato != kUscitaOk && esito.stato != kUscitaAvvertenze) {
+    server.pubblica(std::nullopt, json_esito(esito), riga_fallimento(esito));
+    return;
+  }
+  std::optional<PianoLetto> piano;
+  const auto letto = leggi_scenario_compilato(cartella, nomi, {}, leggi_piano(piano, true));
+  if (const ProblemaLettura* p = std::get_if<ProblemaLettura>(&letto)) {
+    // Written, yet not to be read back (removed meanwhile, a disk that
+    // fails): the page cannot show what the compile made.
+    EsitoComando non_letto = esito;
+    non_letto.stato = kUscitaErroreSistema;
+    non_letto.errore = p->messaggio;
+    non_letto.messaggio = p->messaggio;
+    server.pubblica(std::nullopt, json_esito(non_letto), riga_fallimento(non_letto));
+    return;
+  }
+  server.pubblica(pagina_percorso(std::get<ScenarioCompilato>(letto), piano), json_esito(esito),
+                  riga_fallimento(esito));
+}
+
+}  // namespace tratta
