@@ -241,7 +241,7 @@ class RecuperoEventi {
     const bool sotto_uguale = s.valore2 == atteso.valore2 && s.valore3 == atteso.valore3 &&
                               s.valore4 == 0 && s.tempo_segnale == 0;
     if (s.tipo == atteso.tipo && s.valore1 == atteso.valore1 && sotto_uguale) return Posto{true};
-    if (s.tipo == kStazione) {
+    if (s.tipo == kMarcaStazione) {
       if (auto st = stazione_su(g)) return Posto{sotto_uguale, st};
       return std::nullopt;
     }
@@ -447,7 +447,7 @@ class RecuperoEventi {
     for (const auto& [g, stazioni] : marcatori_) {
       if (!esiste(g) || coperto_[static_cast<size_t>(g)] || !scrivibile(g)) continue;
       const Segmento& s = seg(g);
-      if (s.tipo != kStazione) continue;
+      if (s.tipo != kMarcaStazione) continue;
       std::map<int64_t, int> voti;
       for (int j = 1; j <= 4 && g - 2 * j >= 0; ++j)
         if (orfana(g - 2 * j))
@@ -483,7 +483,7 @@ class RecuperoEventi {
     std::vector<int64_t> sotto_marche;
     for (const auto& [g, stazioni] : marcatori_)
       if (esiste(g) && !coperto_[static_cast<size_t>(g)] && scrivibile(g) &&
-          seg(g).tipo == kStazione && sotto_vuoto(seg(g)))
+          seg(g).tipo == kMarcaStazione && sotto_vuoto(seg(g)))
         sotto_marche.push_back(g);
     size_t prossima = 0;
     for (int k = kPrimaVoceCartelli; k >= primo_cartello_; --k) {

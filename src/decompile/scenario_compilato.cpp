@@ -23,8 +23,8 @@ ProblemaLettura illeggibile(const platform::FileError& e) {
 /// The most bytes of the line file of the longest route a description can
 /// give: both axes, every metre of the plan a double. A larger file is no
 /// line file, and is not read.
-constexpr uint64_t kByteLineaMassimi =
-    2 * (uint64_t{kMetriPercorso} + kMetriOltreIlPercorso + 1) * byte_elemento(TagPiano::kDoppio);
+constexpr uint64_t kByteLineaMassimi = 2 * (uint64_t{kMetriPercorso} + kMetriOltreIlPercorso + 1) *
+                                       byte_elemento(TagPlanimetria::kDoppio);
 
 ProblemaLettura troppo_grande(const fs::path& p, std::string_view cosa, uint64_t massimi) {
   return {ProblemaLettura::Tipo::kGuasto, "'" + mostra(p) + "' is larger than any " +
@@ -94,7 +94,7 @@ std::optional<ProblemaLettura> decodifica_linea(const fs::path& file, ScenarioCo
 
 std::optional<ProblemaLettura> scorri_linea(const fs::path& file, ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
-                                            const MetriPiano& metri) {
+                                            const MetriPlanimetria& metri) {
   platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
   if (!aperto.ok()) return illeggibile(aperto.error());
   return scorri_linea(aperto.value(), file, s, da_capo, metri);
@@ -103,7 +103,7 @@ std::optional<ProblemaLettura> scorri_linea(const fs::path& file, ScenarioCompil
 std::optional<ProblemaLettura> scorri_linea(platform::FileReader& lettore, const fs::path& file,
                                             ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
-                                            const MetriPiano& metri) {
+                                            const MetriPlanimetria& metri) {
   s.byte_linea = lettore.size();
   platform::FileStatus guasto_lettura;
   da_capo();

@@ -46,7 +46,7 @@ enum TipoSegmento : uint8_t {
   kAvvisoRallentamento = 4,
   kPreavviso = 5,
   kIndicatoreVmax = 6,
-  kStazione = 10,
+  kMarcaStazione = 10,
   kMarcaMontagna = 11,
   kAbbattimento = 12,
   kAbbattimentoSenzaValore = 13,

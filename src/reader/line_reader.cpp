@@ -175,7 +175,7 @@ std::optional<Arresto> LineReader::record_curva() {
   // s + l is computed only once the straight stands in the plan, so an end
   // that overflows stops the reading after it.
   auto fase = [&](int32_t fino, double kappa_fase) {
-    estendi_piano(fino, kappa_fase, kMetriPercorso);
+    estendi_planimetria(fino, kappa_fase, kMetriPercorso);
     return k <= kMetriPercorso;
   };
   if (fase(s, 0.0) && fase(somma32(s, l), kappa)) return std::nullopt;
@@ -236,7 +236,7 @@ void LineReader::avverti_curva_indietro(int32_t s, int32_t l) {
   fonte_.avverti(std::move(m));
 }
 
-void LineReader::estendi_piano(int32_t fino, double kappa, int32_t limite) {
+void LineReader::estendi_planimetria(int32_t fino, double kappa, int32_t limite) {
   const int32_t ultimo_metro = m.planimetria.metri_totali();
   int32_t fin_dove = fino;
   if (fin_dove > limite) fin_dove = limite;
@@ -251,7 +251,7 @@ void LineReader::estendi_piano(int32_t fino, double kappa, int32_t limite) {
 void LineReader::fine() {
   fonte_.chiudi();
   pendenza.finisci(m, m.ultimo_segmento - 2);
-  if (con_planimetria) estendi_piano(m.metri_totali - 2, 0.0, INT32_MAX);
+  if (con_planimetria) estendi_planimetria(m.metri_totali - 2, 0.0, INT32_MAX);
 }
 
 }  // namespace tratta

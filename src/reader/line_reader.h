@@ -56,7 +56,7 @@ class LineReader {
   /// 0) or a curve, stopping after metre `limite`; `k` becomes the first
   /// metre not computed. A plan that would pass the route's last metre is a
   /// run-time failure.
-  void estendi_piano(int32_t fino, double kappa, int32_t limite);
+  void estendi_planimetria(int32_t fino, double kappa, int32_t limite);
 
   /// The end steps: the gradients finished, the plan extended straight.
   void fine();

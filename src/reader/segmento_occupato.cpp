@@ -17,7 +17,7 @@ std::string evento(uint8_t tipo) {
     case kAvvisoRallentamento: return "the warning mark of the slowdown";
     case kPreavviso: return "a pre-warning mark of the slowdown";
     case kIndicatoreVmax: return "the speed indicator";
-    case kStazione: return "the mark of the station";
+    case kMarcaStazione: return "the mark of the station";
     case kAbbattimento:
     case kAbbattimentoSenzaValore: return "the code abatement";
     case kCartello: return "the indication sign";

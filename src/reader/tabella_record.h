@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "model/route_model.h"
+#include "model/segmento.h"
 
 namespace tratta {
 
@@ -165,16 +166,17 @@ inline constexpr CampoRecord kCampiLunghezzaPercorso[] = {
      "the route's length; the segment row and the plan reach 7000 m past it"},
 };
 inline constexpr CampoRecord kCampiProgressiva[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where along the route the mileage changes"},
-    {"progressiva", "m", 0, INT32_MAX, 50, false, "the mileage from there on"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false,
+     "where along the route the mileage changes"},
+    {"progressiva", "m", 0, INT32_MAX, kMetriSegmento, false, "the mileage from there on"},
     {"bandiera", "", 0, 1, 0, false, "1: the mileage is taken 100 m further", Conserva::kSoloUno},
 };
 inline constexpr CampoRecord kCampiSfondo[] = {
     {"valore", "", INT32_MIN, INT32_MAX, 0, false, "stored as given"},
 };
 inline constexpr CampoRecord kCampiRipetizioneSegnali[] = {
-    {"inizio", "m", 0, kMetriPercorso, 50, false, "where the repetition starts"},
-    {"fine", "m", 0, kMetriPercorso, 50, false, "where it ends; 0: no repetition"},
+    {"inizio", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the repetition starts"},
+    {"fine", "m", 0, kMetriPercorso, kMetriSegmento, false, "where it ends; 0: no repetition"},
 };
 inline constexpr CampoRecord kCampiPendenza[] = {
     {"posizione", "m", 0, kMetriPercorso, 0, false,
@@ -199,7 +201,7 @@ inline constexpr CampoRecord kCampiMontagna[] = {
      Conserva::kClasse},
 };
 inline constexpr CampoRecord kCampiIndicatoriVmax[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the indicator stands"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the indicator stands"},
     {"vas", "km/h", 0, 1275, 0, false, "first speed, left",
      Conserva::kVelocitaIndicatore},
     {"vbs", "km/h", 0, 1275, 0, false, "second speed, left",
@@ -216,7 +218,7 @@ inline constexpr CampoRecord kCampiIndicatoriVmax[] = {
     {"strisced", "", 0, 9, 0, false, "stripes, right", Conserva::kStrisce},
 };
 inline constexpr CampoRecord kCampiCartelloIndicatore[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the sign stands"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the sign stands"},
     {"testo", "", 0, 65535, 0, true, "the sign's text, as the simulator shows it"},
 };
 inline constexpr CampoRecord kCampiMassaFrenata[] = {
@@ -245,7 +247,7 @@ inline constexpr CampoRecord kCampiSabbia[] = {
     {"sabbia", "", 0, INT16_MAX, 0, false, "the sand on board"},
 };
 inline constexpr CampoRecord kCampiSegnale[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the signal stands"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the signal stands"},
     {"sx", "", 0, 2, 0, false, "the left group's kind: 1 a distant signal, 2 a main one",
      Conserva::kLatoSegnale},
     {"s1", "", 0, 9, 0, false, "first aspect, left", Conserva::kAspetto},
@@ -260,12 +262,13 @@ inline constexpr CampoRecord kCampiSegnale[] = {
      "the signal's time, kept only when sx is 2; 1 to 100 become 101", Conserva::kTempoSegnale},
 };
 inline constexpr CampoRecord kCampiRallentamento[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the slowdown starts"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the slowdown starts"},
     {"v", "", 0, INT16_MAX, 0, false,
      "the slowdown's speed value; below 110 the finishing pass puts code abatements inside it "
      "and after it",
      Conserva::kBasso16},
-    {"l", "m", 0, kMetriPercorso, 50, false, "its length: the end stands at posizione + l"},
+    {"l", "m", 0, kMetriPercorso, kMetriSegmento, false,
+     "its length: the end stands at posizione + l"},
     {"f_tt", "", INT16_MIN, INT16_MAX, 0, false, "stored on the start and end marks",
      Conserva::kBasso16},
     {"f_ta", "", 0, 1, 0, false,
@@ -281,7 +284,7 @@ inline constexpr CampoRecord kCampiAbbattimento[] = {
      Conserva::kCodiceAbbattimento},
 };
 inline constexpr CampoRecord kCampiStazione[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "the station's position"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "the station's position"},
     {"tipo", "", 0, 255, 0, false,
      "its kind: 5 and 6 reach from posizione - lunghezza to posizione + 150, 7 and 8 from "
      "posizione - lunghezza to posizione + lunghezza, the others are centred on posizione; "

@@ -178,7 +178,7 @@ std::optional<Arresto> TrainReader::record_stazione() {
     const int32_t i = a32(*k);
     Segmento& marca = segmento(m, i);
     m.in_posa = fonte_.origine(posizione);
-    marca.tipo = kStazione;
+    marca.tipo = kMarcaStazione;
     m.annota_origine(i);
     marca.valore1 = static_cast<int16_t>(s);
   }
