@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_system.h"
 
 namespace tratta::platform {
 
 namespace fs = std::filesystem;
-using namespace posix;
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 namespace tratta::platform {
 
-namespace fs = std::filesystem;
 using namespace win32;
 
 namespace {

@@ -7,12 +7,11 @@
 #include <functional>
 #include <utility>
 
-#include "platform/thread.h"
 #include "platform/posix_system.h"
+#include "platform/thread.h"
 
 namespace tratta::platform {
 
-namespace fs = std::filesystem;
 using namespace posix;
 
 std::jthread start_thread(std::function<void(std::stop_token)> body) {

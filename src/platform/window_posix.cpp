@@ -8,12 +8,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix_system.h"
 
 namespace tratta::platform {
-
-namespace fs = std::filesystem;
-using namespace posix;
 
 void show_window(std::string_view label) {
   std::cout << label << std::endl;
