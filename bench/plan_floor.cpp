@@ -39,21 +39,21 @@ int main(int argc, char** argv) {
   }
   std::FILE* in = std::fopen(argv[1], "r");
   if (in == nullptr) return fallito("cannot read", argv[1]);
-  tratta::Planimetria piano;
+  tratta::Planimetria planimetria;
   long metri = 0;
   if (std::fscanf(in, "%ld", &metri) != 1) return fallito("no length in", argv[1]);
-  piano.dimensiona(static_cast<int32_t>(metri));
-  piano.semina();
+  planimetria.dimensiona(static_cast<int32_t>(metri));
+  planimetria.semina();
   long fino = 0;
   double kappa = 0.0;
   while (std::fscanf(in, "%ld %la", &fino, &kappa) == 2)
-    piano.estendi(static_cast<int32_t>(fino), kappa);
+    planimetria.estendi(static_cast<int32_t>(fino), kappa);
   std::fclose(in);
 
   const int fd = ::open(argv[2], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return fallito("cannot create", argv[2]);
   bool ok = true;
-  piano.scrivi_file_linea([&](uint64_t offset, std::string_view byte) {
+  planimetria.scrivi_file_linea([&](uint64_t offset, std::string_view byte) {
     while (ok && !byte.empty()) {
       const ssize_t n = ::pwrite(fd, byte.data(), byte.size(), static_cast<off_t>(offset));
       if (n <= 0) {

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> argomenti = {"compile"};
   NomiScenario nomi = nomi_predefiniti();
   std::vector<std::string> opzioni = {"--json"};
-  if (in.scelte & fuzz::kSenzaPiano) opzioni.push_back("--no-plan");
+  if (in.scelte & fuzz::kSenzaPlanimetria) opzioni.push_back("--no-plan");
   const bool rigoroso = (in.scelte & fuzz::kRigoroso) != 0;
   if (rigoroso) opzioni.push_back("--strict");
   // The first byte's bits are all taken: the input's length chooses.

@@ -15,7 +15,7 @@ inline constexpr std::string_view kSeparatore = "\n==treno==\n";
 
 /// Bits of the first byte.
 enum Scelta : std::uint8_t {
-  kSenzaPiano = 0x01,     // --no-plan
+  kSenzaPlanimetria = 0x01,     // --no-plan
   kNomeScenario = 0x0E,   // three bits: a scenario name from a table
   kDisposizione = 0x30,   // two bits: where the descriptions and outputs lie
   kNumeroTreno = 0x40,    // --train-number with an odd value

@@ -28,7 +28,7 @@ bool stessi(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tratta;
   const std::string_view byte(reinterpret_cast<const char*>(data), size);
-  PianoLetto letto(true, size / 20 + 2);
+  PlanimetriaLetta letto(true, size / 20 + 2);
   const EsitoScorrimento esito = scorri_file_linea(
       size,
       [&](uint64_t offset, char* into, size_t n) {
@@ -36,14 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(into, byte.data() + offset, n);
         return true;
       },
-      [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) { letto.metri(x, y, n); });
+      [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
+        letto.metri(x, y, n);
+      });
   verifica(esito != EsitoScorrimento::kNonLetto);
   const Decodificato<FileLinea> intero = decodifica_file_linea(byte, "fuzz");
   if (esito == EsitoScorrimento::kLetto) {
     verifica(intero.ok());
-    const PianoLetto p = piano_letto(intero.valore, true);
+    const PlanimetriaLetta p = planimetria_letta(intero.valore, true);
     verifica(p.metri_totali() == letto.metri_totali());
-    for (TagPiano t : {TagPiano::kVuoto, TagPiano::kIntero16, TagPiano::kDoppio})
+    for (TagPlanimetria t :
+         {TagPlanimetria::kVuoto, TagPlanimetria::kIntero16, TagPlanimetria::kDoppio})
       verifica(p.conta(t) == letto.conta(t));
     verifica(p.ultimo().has_value() == letto.ultimo().has_value());
     if (p.ultimo()) {
@@ -55,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < p.linee().size(); ++i) verifica(p.linee()[i].size() == letto.linee()[i].size());
   }
   if (!intero.ok()) return 0;
-  const PianoLetto p = piano_letto(intero.valore, true);
-  if (const auto g = geometria_piano(p)) {
+  const PlanimetriaLetta p = planimetria_letta(intero.valore, true);
+  if (const auto g = geometria_planimetria(p)) {
     verifica(g->linee.size() == p.linee().size());
     for (size_t i = 0; i < g->linee.size(); ++i) {
       const auto& tenuti = g->linee[i].punti;

@@ -159,10 +159,10 @@ int errore_1250() {
              "     \n");
 
   tratta::platform::show_window("Attendere");
-  const int32_t j = 1;
+  constexpr bool kConPlanimetria = true;
   tratta::EsitoCompilazione esito;
-  (void)tratta::memorizza_percorso(modello, j, descrizioni, blocco, esito);
-  if (esito.errore_fatale != 0) tratta::errore(std::to_string(esito.errore_fatale));
+  (void)tratta::memorizza_percorso(modello, kConPlanimetria, descrizioni, blocco, esito);
+  if (esito.errore_fatale != 0) tratta::errore(esito.errore_fatale);
   std::fprintf(stderr, "the compile step did not stop (codice_errore %d, %zu files written)\n",
                static_cast<int>(esito.diagnosi.codice_errore), esito.file_scritti.size());
   return 3;

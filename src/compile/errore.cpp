@@ -1,13 +1,12 @@
 #include "compile/errore.h"
 
-#include <string>
-
+#include "model/catalogo_codici.h"
 #include "platform/platform.h"
 
 namespace tratta {
 
-void errore(std::string_view numero) {
-  platform::message_box(" Errore n. " + std::string(numero));
+void errore(int32_t numero) {
+  platform::message_box(testo_errore_fatale(numero));
   platform::end_program(1);
 }
 

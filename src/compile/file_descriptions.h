@@ -14,9 +14,6 @@
 
 namespace tratta {
 
-/// The bound on a description's size, unless the author gives another.
-inline constexpr std::uint64_t kLimiteDescrizione = std::uint64_t{64} << 20;
-
 /// Where a description is read from: the file at a path (a regular file,
 /// a pipe, a FIFO), or the standard input.
 struct OrigineDescrizione {

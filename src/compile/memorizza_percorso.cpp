@@ -7,11 +7,11 @@
 
 namespace tratta {
 
-void memorizza_percorso(RouteModel& modello, int32_t j, DescriptionSource& sorgente,
+void memorizza_percorso(RouteModel& modello, bool con_planimetria, DescriptionSource& sorgente,
                         EsitoCompilazione& esito) {
   esito = EsitoCompilazione();
   modello.pulisci_voci();
-  esito.diagnosi = memorizza_dati(modello, j, sorgente, &esito.avvertenze);
+  esito.diagnosi = memorizza_dati(modello, con_planimetria, sorgente, &esito.avvertenze);
   if (auto d = completa_percorso(modello)) registra(esito.diagnosi, std::move(*d));
   if (modello.ultimo_segmento < 1 || modello.segmenti.size() < 2) {
     esito.senza_segmenti = true;
@@ -20,13 +20,13 @@ void memorizza_percorso(RouteModel& modello, int32_t j, DescriptionSource& sorge
   esito.errore_fatale = apponi_timbri(modello);
 }
 
-platform::FileStatus memorizza_percorso(RouteModel& modello, int32_t j,
+platform::FileStatus memorizza_percorso(RouteModel& modello, bool con_planimetria,
                                         DescriptionSource& sorgente,
                                         const platform::FolderLock& uscita,
                                         EsitoCompilazione& esito, platform::Disk& disco) {
-  memorizza_percorso(modello, j, sorgente, esito);
+  memorizza_percorso(modello, con_planimetria, sorgente, esito);
   if (!esito.scrivibile()) return {};
-  auto scritti = scrivi_file_scenario(modello, j, uscita, disco);
+  auto scritti = scrivi_file_scenario(modello, con_planimetria, uscita, disco);
   if (!scritti.ok()) return scritti.status();
   esito.file_scritti = std::move(scritti.value());
   return {};

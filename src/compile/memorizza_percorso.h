@@ -39,17 +39,18 @@ struct EsitoCompilazione {
 };
 
 /// Clears the model's table, reads the descriptions of `sorgente` into it,
-/// runs the finishing pass and sets the stamps and route codes. With `j` =
-/// 0 no plan is built. The outcome goes into `esito`.
-void memorizza_percorso(RouteModel& modello, int32_t j, DescriptionSource& sorgente,
+/// runs the finishing pass and sets the stamps and route codes. Without
+/// `con_planimetria` no plan is built. The outcome goes into `esito`.
+void memorizza_percorso(RouteModel& modello, bool con_planimetria, DescriptionSource& sorgente,
                         EsitoCompilazione& esito);
 
 /// The compile step and, unless a stamp field was taken or the route has no
 /// segment to stamp, the scenario files written into the folder that
-/// `uscita` locks (no line file with `j` = 0), through `disco`. The outcome goes into `esito`, what the
-/// reading found included when the writing then fails; the writing's
-/// failure is given back, and no file is then replaced.
-platform::FileStatus memorizza_percorso(RouteModel& modello, int32_t j,
+/// `uscita` locks (no line file without `con_planimetria`), through
+/// `disco`. The outcome goes into `esito`, what the reading found included
+/// when the writing then fails; the writing's failure is given back, and no
+/// file is then replaced.
+platform::FileStatus memorizza_percorso(RouteModel& modello, bool con_planimetria,
                                         DescriptionSource& sorgente,
                                         const platform::FolderLock& uscita,
                                         EsitoCompilazione& esito,

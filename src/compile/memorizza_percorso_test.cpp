@@ -41,17 +41,17 @@ struct Compilazione {
   // The files written, read back.
   std::vector<Segmento> segmenti() const {
     auto d = decodifica_file_percorso(file(nome_file_percorso(m.nomi)), "route file");
-    EXPECT_TRUE(d.ok()) << d.errore->testo();
+    EXPECT_TRUE(d.ok()) << d.difetto->testo();
     return d.valore;
   }
   std::array<Voce, kNumeroVoci> voci() const {
     auto d = decodifica_file_treno(file(nome_file_treno(m.nomi)), "train file");
-    EXPECT_TRUE(d.ok()) << d.errore->testo();
+    EXPECT_TRUE(d.ok()) << d.difetto->testo();
     return d.valore;
   }
-  FileLinea piano() const {
+  FileLinea planimetria() const {
     auto d = decodifica_file_linea(file(nome_file_linea(m.nomi)), "line file");
-    EXPECT_TRUE(d.ok()) << d.errore->testo();
+    EXPECT_TRUE(d.ok()) << d.difetto->testo();
     return d.valore;
   }
 };
@@ -88,14 +88,14 @@ TEST(CompileStep, CurveWhoseEndOverflowsKeepsTheStraightBeforeIt) {
   EXPECT_EQ(c.codice(), 25);
   // Each axis: the two seeds, metres 2 to 500 computed, metres 501 to 8000
   // empty.
-  const FileLinea piano = c.piano();
-  ASSERT_EQ(piano.metri_totali(), 8000);
-  EXPECT_EQ(piano.conta(TagPiano::kIntero16), 2u * 2);
-  EXPECT_EQ(piano.conta(TagPiano::kDoppio), 2u * 499);
-  EXPECT_EQ(piano.conta(TagPiano::kVuoto), 2u * 7500);
-  EXPECT_EQ(piano.assi[1][500].tag, TagPiano::kDoppio);
-  EXPECT_EQ(piano.assi[1][500].valore, 500.0);
-  EXPECT_EQ(piano.assi[1][501].tag, TagPiano::kVuoto);
+  const FileLinea planimetria = c.planimetria();
+  ASSERT_EQ(planimetria.metri_totali(), 8000);
+  EXPECT_EQ(planimetria.conta(TagPlanimetria::kIntero16), 2u * 2);
+  EXPECT_EQ(planimetria.conta(TagPlanimetria::kDoppio), 2u * 499);
+  EXPECT_EQ(planimetria.conta(TagPlanimetria::kVuoto), 2u * 7500);
+  EXPECT_EQ(planimetria.assi[1][500].tag, TagPlanimetria::kDoppio);
+  EXPECT_EQ(planimetria.assi[1][500].valore, 500.0);
+  EXPECT_EQ(planimetria.assi[1][501].tag, TagPlanimetria::kVuoto);
 }
 
 TEST(CompileStep, SecondLengthWithoutARowLeavesNoRouteToWrite) {

@@ -40,10 +40,11 @@ void confronta_record(const Record& a, const Record& b, const Campi& campi, cons
 
 /// The turn at metre `m` of a plan of stretches, and whether it is
 /// computed at all.
-std::optional<double> curvatura_a(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t m) {
-  auto it =
-      std::lower_bound(tratti.begin(), tratti.end(), m,
-                       [](const Planimetria::TrattoPiano& t, int64_t x) { return t.fino < x; });
+std::optional<double> curvatura_a(const std::vector<Planimetria::TrattoPlanimetria>& tratti,
+                                  int64_t m) {
+  auto it = std::lower_bound(
+      tratti.begin(), tratti.end(), m,
+      [](const Planimetria::TrattoPlanimetria& t, int64_t x) { return t.fino < x; });
   if (m < 2 || it == tratti.end()) return std::nullopt;
   return it->kappa;
 }
@@ -53,18 +54,18 @@ std::string curvatura_o_vuoto(std::optional<double> k) {
 }
 
 /// Where the plan the descriptions draw departs from the one of the file.
-void confronta_piano(const ScenarioCompilato& s, const CurveRecuperate& curve,
-                     const Planimetria& piano, Confronto& c) {
+void confronta_planimetria(const ScenarioCompilato& s, const CurveRecuperate& curve,
+                     const Planimetria& planimetria, Confronto& c) {
   const std::string file = nome_file_linea(s.nomi);
-  const int64_t metri = piano.dimensionata() ? int64_t{piano.metri_totali()} + 1 : 0;
+  const int64_t metri = planimetria.dimensionata() ? int64_t{planimetria.metri_totali()} + 1 : 0;
   if (metri != curve.metri)
     nota(c, {file, "the plan", "metres of an axis", std::to_string(curve.metri),
              std::to_string(metri)});
   // The points of the file up to the first that no curve draws, then those
   // of the stretches told.
   const int64_t fino = curve.non_tracciabile ? curve.non_tracciabile->metro : curve.metri;
-  const std::vector<Planimetria::TrattoPiano>& a = curve.tratti;
-  const std::vector<Planimetria::TrattoPiano>& b = piano.tratti();
+  const std::vector<Planimetria::TrattoPlanimetria>& a = curve.tratti;
+  const std::vector<Planimetria::TrattoPlanimetria>& b = planimetria.tratti();
   // The stretches' ends, both lists at once: the first metre whose turn
   // differs.
   size_t i = 0, j = 0;
@@ -100,7 +101,7 @@ Confronto confronta(const ScenarioCompilato& s, const std::optional<CurveRecuper
   ViewedDescriptions descrizioni(nome_descrizione_linea(s.nomi), linea,
                                  nome_descrizione_treno(s.nomi), treno);
   EsitoCompilazione esito;
-  memorizza_percorso(m, curve ? 1 : 0, descrizioni, esito);
+  memorizza_percorso(m, curve.has_value(), descrizioni, esito);
   c.diagnosi = esito.diagnosi;
   c.errore_fatale = esito.errore_fatale;
   c.avvertenze = std::move(esito.avvertenze);
@@ -122,7 +123,7 @@ Confronto confronta(const ScenarioCompilato& s, const std::optional<CurveRecuper
     if (s.voci[k] == m.voci[k]) continue;
     confronta_record(s.voci[k], m.voci[k], kCampiVoce, treno_file, "slot " + std::to_string(k), c);
   }
-  if (curve) confronta_piano(s, *curve, m.planimetria, c);
+  if (curve) confronta_planimetria(s, *curve, m.planimetria, c);
   return c;
 }
 

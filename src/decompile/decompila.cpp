@@ -61,9 +61,9 @@ void riserva(RecordRecuperati& r, const std::vector<Segmento>& segmenti,
       linea += a.pendenza_seg != b.pendenza_seg;
       treno += (a.vel_limite != b.vel_limite) + (a.aderenza_seg != b.aderenza_seg);
     }
-    linea += b.tipo == kIndicatoreVmax || b.tipo == kCartello || b.tipo == kStazione;
+    linea += b.tipo == kIndicatoreVmax || b.tipo == kCartello || b.tipo == kMarcaStazione;
     treno += b.tipo == kSegnale || b.tipo == kInizioRallentamento || b.tipo == kAbbattimento ||
-             b.tipo == kAbbattimentoSenzaValore || b.tipo == kStazione;
+             b.tipo == kAbbattimentoSenzaValore || b.tipo == kMarcaStazione;
   }
   constexpr size_t kAltri = 2 * kCapacitaMontagne + kNumeroVoci + 32;
   r.linea.reserve(linea + kAltri);
@@ -82,7 +82,7 @@ LetturaLinea leggi_curve(std::optional<CurveRecuperate>& curve) {
     std::optional<RecuperoCurve> recupero;
     if (auto problema = scorri_linea(
             file, s, [&] { recupero.emplace(ultimo_metro); },
-            [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+            [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
               recupero->metri(x, y, n);
             }))
       return problema;

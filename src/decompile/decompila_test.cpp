@@ -34,13 +34,13 @@ struct Compilato {
   bool scrivibile = false;
 };
 
-Compilato compila(const std::string& l, const std::string& t, bool piano,
+Compilato compila(const std::string& l, const std::string& t, bool planimetria,
                   const NomiScenario& nomi = nomi_predefiniti()) {
   Compilato c;
   c.m.nomi = nomi;
   MemoryDescriptions d(nome_descrizione_linea(nomi), l, nome_descrizione_treno(nomi), t);
   EsitoCompilazione esito;
-  memorizza_percorso(c.m, piano ? 1 : 0, d, esito);
+  memorizza_percorso(c.m, planimetria ? 1 : 0, d, esito);
   c.codice = esito.diagnosi.codice_errore;
   c.scrivibile = esito.scrivibile();
   return c;
@@ -52,8 +52,8 @@ struct FileScenario {
   bool operator==(const FileScenario&) const = default;
 };
 
-FileScenario file_di(const RouteModel& m, bool piano) {
-  return {piano ? codifica_file_linea(m.planimetria) : "", codifica_file_treno(m),
+FileScenario file_di(const RouteModel& m, bool planimetria) {
+  return {planimetria ? codifica_file_linea(m.planimetria) : "", codifica_file_treno(m),
           codifica_file_percorso(m)};
 }
 
@@ -67,7 +67,9 @@ CurveRecuperate curve_di(const std::string& file) {
         std::copy_n(file.data() + offset, n, into);
         return true;
       },
-      [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) { r.metri(x, y, n); });
+      [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
+        r.metri(x, y, n);
+      });
   EXPECT_EQ(e, EsitoScorrimento::kLetto);
   return std::move(r).fine();
 }
@@ -95,28 +97,28 @@ void nessuna_differenza(const Decompilato& d) {
 
 /// Compiles the pair, decompiles its files, compiles the descriptions that
 /// came out: the same three files, byte for byte.
-void giro(const std::string& l, const std::string& t, bool piano,
+void giro(const std::string& l, const std::string& t, bool planimetria,
           const NomiScenario& nomi = nomi_predefiniti()) {
-  const Compilato c = compila(l, t, piano, nomi);
+  const Compilato c = compila(l, t, planimetria, nomi);
   ASSERT_EQ(c.codice, 0);
   ASSERT_TRUE(c.scrivibile);
-  const FileScenario f = file_di(c.m, piano);
+  const FileScenario f = file_di(c.m, planimetria);
   const std::optional<CurveRecuperate> curve =
-      piano ? std::optional(curve_di(f.linea)) : std::nullopt;
+      planimetria ? std::optional(curve_di(f.linea)) : std::nullopt;
   const Decompilato d = decompila(letto(f, nomi), curve, "cartella");
   nessuna_differenza(d);
-  const Compilato di_nuovo = compila(d.linea, d.treno, piano, nomi);
+  const Compilato di_nuovo = compila(d.linea, d.treno, planimetria, nomi);
   EXPECT_EQ(di_nuovo.codice, 0);
-  EXPECT_TRUE(file_di(di_nuovo.m, piano) == f);
+  EXPECT_TRUE(file_di(di_nuovo.m, planimetria) == f);
 }
 
 TEST(Decompile, BuiltInScenarioRoundTrips) {
   const std::string l = componi_documento(righe_linea());
   const std::string t = componi_documento(righe_treno());
-  for (bool piano : {true, false}) {
-    giro(l, t, piano);
+  for (bool planimetria : {true, false}) {
+    giro(l, t, planimetria);
     // Other names give other route codes.
-    giro(l, t, piano, {"Valle_Alvena", "7"});
+    giro(l, t, planimetria, {"Valle_Alvena", "7"});
   }
 }
 
@@ -192,7 +194,7 @@ TEST(Decompile, SmallScenariosRoundTrip) {
     SCOPED_TRACE(c.nome);
     const std::string l = linea(c.corpo_linea, 10000, c.intestazione);
     const std::string t = treno("velocita, 0, 100\r\naderenza, 0, 80\r\n" + c.corpo_treno);
-    for (bool piano : {true, false}) giro(l, t, piano);
+    for (bool planimetria : {true, false}) giro(l, t, planimetria);
   }
 }
 
@@ -284,7 +286,7 @@ constexpr int kOgniQuante = 1;
 constexpr int kOgniQuanteParziali = 4;
 #endif
 
-bool stesso_piano(const Planimetria& a, const Planimetria& b) {
+bool stessa_planimetria(const Planimetria& a, const Planimetria& b) {
   if (a.dimensionata() != b.dimensionata() || a.seminata() != b.seminata() ||
       a.metri_totali() != b.metri_totali() || a.prossimo() != b.prossimo() ||
       a.tratti().size() != b.tratti().size())
@@ -309,16 +311,16 @@ TEST(Decompile, DamagedBuiltInPairsRoundTripOrNameWhatDiffers) {
         danneggia_linea ? treno_predefinito : testing::danneggia(treno_predefinito, rng);
     // A damaged line and a damaged train in each pair of copies sampled.
     if (i / 2 % kOgniQuante != 0) continue;
-    for (bool piano : {true, false}) {
-      const Compilato c = compila(l, t, piano);
+    for (bool planimetria : {true, false}) {
+      const Compilato c = compila(l, t, planimetria);
       if (!c.scrivibile) continue;
       const bool parziale = c.codice != 0;
       if (parziale && i / 2 % kOgniQuanteParziali != 0) continue;
-      SCOPED_TRACE("copy " + std::to_string(i) + (piano ? " with" : " without") + " the plan" +
-                   (parziale ? ", written as far as read" : ""));
+      SCOPED_TRACE("copy " + std::to_string(i) + (planimetria ? " with" : " without") +
+                   " the plan" + (parziale ? ", written as far as read" : ""));
       FileScenario f{"", codifica_file_treno(c.m), codifica_file_percorso(c.m)};
       std::optional<CurveRecuperate> curve;
-      if (piano) {
+      if (planimetria) {
         if (l != linea_predefinita || parziale) {
           f.linea = codifica_file_linea(c.m.planimetria);
           curve = curve_di(f.linea);
@@ -333,11 +335,11 @@ TEST(Decompile, DamagedBuiltInPairsRoundTripOrNameWhatDiffers) {
         }
       }
       const Decompilato d = decompila(letto(f, nomi_predefiniti()), curve, "cartella");
-      const Compilato di_nuovo = compila(d.linea, d.treno, piano);
+      const Compilato di_nuovo = compila(d.linea, d.treno, planimetria);
       EXPECT_EQ(di_nuovo.codice, 0);
       const bool tornati = codifica_file_treno(di_nuovo.m) == f.treno &&
                            codifica_file_percorso(di_nuovo.m) == f.percorso &&
-                           stesso_piano(di_nuovo.m.planimetria, c.m.planimetria);
+                           stessa_planimetria(di_nuovo.m.planimetria, c.m.planimetria);
       if (!parziale) {
         ++giri;
         nessuna_differenza(d);

@@ -14,7 +14,6 @@
 
 #include "decompile/ordine_scrittura.h"
 #include "decompile/recupero.h"
-#include "model/rounding.h"
 #include "model/segmento.h"
 
 namespace tratta {
@@ -23,14 +22,6 @@ namespace {
 
 /// The bytes a signal writes as its approach marks, from its side value.
 uint8_t marca_segnale(int64_t lato, int j) { return static_cast<uint8_t>((lato * 10 + j) & 0xFF); }
-
-/// The segment of a station's mark, and of its approach marks: round(fine /
-/// 50 - 1 - j) when that lies past segment 1, as the reader places them.
-std::optional<int64_t> segmento_stazione(int32_t fine, int j) {
-  const double x = fine / 50.0 - 1 - j;
-  if (!(x > 1)) return std::nullopt;
-  return static_cast<int64_t>(round_half_even(x));
-}
 
 /// A station's kind leaves a mark on the row, and approach marks before it.
 bool con_marca(uint8_t tipo) { return tipo < 25; }
@@ -198,7 +189,7 @@ class RecuperoEventi {
     for (int s = 1; s <= stazioni_; ++s) {
       const Voce& v = voci_[static_cast<size_t>(s)];
       if (!con_marca(v.tipo)) continue;
-      if (auto g = segmento_stazione(v.fine, 0)) marcatori_[*g].push_back(s);
+      if (auto g = segmento_di_marca_stazione(v.fine, 0)) marcatori_[*g].push_back(s);
     }
   }
 
@@ -212,7 +203,7 @@ class RecuperoEventi {
         // Centred: from pos - L / 2 to pos + L / 2, 50 m further with mar.
         lunghezza *= 2;
         const int64_t oltre = int64_t{v.fine} - (pos + lunghezza / 2);
-        mar = oltre == 50 ? std::max<int64_t>(v.mar, 1) : v.mar;
+        mar = oltre == kMetriSegmento ? std::max<int64_t>(v.mar, 1) : v.mar;
       }
       const int64_t ore = v.orario / 3600, minuti = v.orario % 3600 / 60, secondi = v.orario % 60;
       EventoTreno e;
@@ -223,7 +214,7 @@ class RecuperoEventi {
       e.rango = s;
       if (con_avvisi(v.tipo)) {
         for (int j = 1; j <= 4; ++j)
-          if (auto g = segmento_stazione(v.fine, j))
+          if (auto g = segmento_di_marca_stazione(v.fine, j))
             e.avvisi.push_back({*g, static_cast<uint8_t>(80 + j)});
       }
       indice_stazione_[s] = treno_.size();
@@ -250,7 +241,7 @@ class RecuperoEventi {
     const bool sotto_uguale = s.valore2 == atteso.valore2 && s.valore3 == atteso.valore3 &&
                               s.valore4 == 0 && s.tempo_segnale == 0;
     if (s.tipo == atteso.tipo && s.valore1 == atteso.valore1 && sotto_uguale) return Posto{true};
-    if (s.tipo == kStazione) {
+    if (s.tipo == kMarcaStazione) {
       if (auto st = stazione_su(g)) return Posto{sotto_uguale, st};
       return std::nullopt;
     }
@@ -289,11 +280,12 @@ class RecuperoEventi {
       }
       if (scelta) fine = fini[*scelta];
       int64_t f_ta = 0;
-      if (posizione_di_evento(s) > 1500) {
+      if (posizione_di_evento(s) > kInizioConAvviso) {
         // The warning 1200 m before the start, and maybe the four segments
         // before it: the reader stops at a taken one, so the slowdown goes
         // unwritten rather than break the reading.
-        const int64_t w = s - 24;
+        constexpr int64_t kAvviso = kMetriAvvisoRallentamento / kMetriSegmento;
+        const int64_t w = s - kAvviso;
         const std::optional<Posto> p =
             posto(w, {.tipo = kAvvisoRallentamento, .valore1 = v, .valore2 = d_v});
         if (!p) continue;
@@ -302,7 +294,7 @@ class RecuperoEventi {
         std::vector<Posto> pre;
         for (int j = 0; j <= 3; ++j) {
           const int16_t n = static_cast<int16_t>(j + 1);
-          if (auto q = posto(s - 25 - j, {.tipo = kPreavviso,
+          if (auto q = posto(s - kAvviso - 1 - j, {.tipo = kPreavviso,
                                           .valore1 = n,
                                           .valore2 = static_cast<int16_t>(d_v != 0 ? n : 0)}))
             pre.push_back(*q);
@@ -311,7 +303,7 @@ class RecuperoEventi {
             std::any_of(pre.begin(), pre.end(), [](const Posto& q) { return q.uguale; })) {
           f_ta = 1;
           for (const Posto& q : pre) sotto(q.stazione);
-          for (int j = 0; j <= 3; ++j) presi.push_back(s - 25 - j);
+          for (int j = 0; j <= 3; ++j) presi.push_back(s - kAvviso - 1 - j);
         }
       }
       if (scelta) {
@@ -455,7 +447,7 @@ class RecuperoEventi {
     for (const auto& [g, stazioni] : marcatori_) {
       if (!esiste(g) || coperto_[static_cast<size_t>(g)] || !scrivibile(g)) continue;
       const Segmento& s = seg(g);
-      if (s.tipo != kStazione) continue;
+      if (s.tipo != kMarcaStazione) continue;
       std::map<int64_t, int> voti;
       for (int j = 1; j <= 4 && g - 2 * j >= 0; ++j)
         if (orfana(g - 2 * j))
@@ -491,7 +483,7 @@ class RecuperoEventi {
     std::vector<int64_t> sotto_marche;
     for (const auto& [g, stazioni] : marcatori_)
       if (esiste(g) && !coperto_[static_cast<size_t>(g)] && scrivibile(g) &&
-          seg(g).tipo == kStazione && sotto_vuoto(seg(g)))
+          seg(g).tipo == kMarcaStazione && sotto_vuoto(seg(g)))
         sotto_marche.push_back(g);
     size_t prossima = 0;
     for (int k = kPrimaVoceCartelli; k >= primo_cartello_; --k) {

@@ -89,8 +89,8 @@ void recupera_valori_correnti(const std::vector<Segmento>& segmenti, RecordRecup
 /// one before ended; a straight between two curves is the straight part of
 /// the second. Curves the reader cannot take (starting past the row's
 /// reach, running past 1,000,000 m) are left out.
-void recupera_curve(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t ultimo_segmento,
-                    RecordRecuperati& r);
+void recupera_curve(const std::vector<Planimetria::TrattoPlanimetria>& tratti,
+                    int64_t ultimo_segmento, RecordRecuperati& r);
 
 /// The montagna stretches: their classes and markers, each stretch after
 /// the one before it far enough or as a class 3 stretch, a record that

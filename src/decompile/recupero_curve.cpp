@@ -23,13 +23,13 @@ std::string numero(double v) {
   return buf;
 }
 
-std::string elemento_in_parole(const ElementoPiano& e) {
+std::string elemento_in_parole(const ElementoPlanimetria& e) {
   switch (e.tag) {
-    case TagPiano::kVuoto:
+    case TagPlanimetria::kVuoto:
       return "empty";
-    case TagPiano::kIntero16:
+    case TagPlanimetria::kIntero16:
       return "the integer " + numero(e.valore);
-    case TagPiano::kDoppio:
+    case TagPlanimetria::kDoppio:
       return numero(e.valore);
   }
   return "";
@@ -57,7 +57,7 @@ std::string curvatura_in_parole(double kappa) {
   return "a turn of " + numero(kappa) + " a metre";
 }
 
-void RecuperoCurve::metri(const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+void RecuperoCurve::metri(const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
   if (m_ + static_cast<int64_t>(n) > ultimo_metro_ + 1) {
     // Only the metres up to the route's last are told; once past it, the
     // pieces are counted and nothing more.
@@ -72,13 +72,13 @@ void RecuperoCurve::metri(const ElementoPiano* x, const ElementoPiano* y, size_t
     // from the two before it as the file holds them, so that the checks do
     // not wait on one another.
     if (m_ >= 3 && !finiti_ && !esito_.tratti.empty()) {
-      Planimetria::TrattoPiano& t = esito_.tratti.back();
+      Planimetria::TrattoPlanimetria& t = esito_.tratti.back();
       const double kappa = t.kappa;
-      auto punto = [&](size_t k) { return CoordinatePiano{x[k].valore, y[k].valore}; };
+      auto punto = [&](size_t k) { return CoordinatePlanimetria{x[k].valore, y[k].valore}; };
       // Whether metre `k` is the point that `a` and `b` draw.
-      auto disegnato = [&](size_t k, CoordinatePiano a, CoordinatePiano b) {
-        const CoordinatePiano q = punto_successivo(a, b, kappa);
-        return x[k].tag == TagPiano::kDoppio && y[k].tag == TagPiano::kDoppio &&
+      auto disegnato = [&](size_t k, CoordinatePlanimetria a, CoordinatePlanimetria b) {
+        const CoordinatePlanimetria q = punto_successivo(a, b, kappa);
+        return x[k].tag == TagPlanimetria::kDoppio && y[k].tag == TagPlanimetria::kDoppio &&
                stessi_bit(q.x, x[k].valore) && stessi_bit(q.y, y[k].valore);
       };
       size_t k = i;
@@ -114,24 +114,25 @@ void RecuperoCurve::non_tracciabile(std::string cosa) {
   if (!esito_.non_tracciabile) esito_.non_tracciabile = MetroNonTracciabile{m_, std::move(cosa)};
 }
 
-void RecuperoCurve::metro(const ElementoPiano& x, const ElementoPiano& y) {
-  const CoordinatePiano p{x.valore, y.valore};
+void RecuperoCurve::metro(const ElementoPlanimetria& x, const ElementoPlanimetria& y) {
+  const CoordinatePlanimetria p{x.valore, y.valore};
   if (m_ < 2) {
     // The seeds: metre 0 at (0, 0), metre 1 at (0, 1), as 16-bit integers.
     const double atteso = m_ == 1 ? 1.0 : 0.0;
-    if (x.tag != TagPiano::kIntero16 || y.tag != TagPiano::kIntero16 || p.x != 0.0 || p.y != atteso)
+    if (x.tag != TagPlanimetria::kIntero16 || y.tag != TagPlanimetria::kIntero16 || p.x != 0.0 ||
+        p.y != atteso)
       non_tracciabile("(" + elemento_in_parole(x) + ", " + elemento_in_parole(y) +
                       ") where the plan starts from the seed (0, " + numero(atteso) + ")");
-  } else if (x.tag == TagPiano::kVuoto && y.tag == TagPiano::kVuoto) {
+  } else if (x.tag == TagPlanimetria::kVuoto && y.tag == TagPlanimetria::kVuoto) {
     finiti_ = true;
-  } else if (x.tag != TagPiano::kDoppio || y.tag != TagPiano::kDoppio || finiti_) {
+  } else if (x.tag != TagPlanimetria::kDoppio || y.tag != TagPlanimetria::kDoppio || finiti_) {
     non_tracciabile("(" + elemento_in_parole(x) + ", " + elemento_in_parole(y) + ")" +
                     (finiti_ ? " after empty metres" : ": a computed point is two doubles"));
   } else {
-    std::vector<Planimetria::TrattoPiano>& tratti = esito_.tratti;
+    std::vector<Planimetria::TrattoPlanimetria>& tratti = esito_.tratti;
     const int32_t metro = static_cast<int32_t>(m_);
     auto da = [&](double kappa) {
-      const CoordinatePiano q = punto_successivo(a_, b_, kappa);
+      const CoordinatePlanimetria q = punto_successivo(a_, b_, kappa);
       return stessi_bit(q.x, p.x) && stessi_bit(q.y, p.y);
     };
     if (!tratti.empty() && da(tratti.back().kappa)) {
@@ -153,7 +154,7 @@ void RecuperoCurve::metro(const ElementoPiano& x, const ElementoPiano& y) {
         trovata = &curvature.front();
         double migliore = INFINITY;
         for (const double& kappa : curvature) {
-          const CoordinatePiano q = punto_successivo(a_, b_, kappa);
+          const CoordinatePlanimetria q = punto_successivo(a_, b_, kappa);
           const double d = std::hypot(q.x - p.x, q.y - p.y);
           if (d < migliore) {
             migliore = d;
@@ -177,14 +178,14 @@ CurveRecuperate RecuperoCurve::fine() && {
   return std::move(esito_);
 }
 
-void recupera_curve(const std::vector<Planimetria::TrattoPiano>& tratti, int64_t ultimo_segmento,
-                    RecordRecuperati& r) {
+void recupera_curve(const std::vector<Planimetria::TrattoPlanimetria>& tratti,
+                    int64_t ultimo_segmento, RecordRecuperati& r) {
   // The reader takes a curve whose start has 100 m of row after it, and
   // draws the plan up to metre 999,999 at most.
   const int64_t ultimo_inizio = posizione_di_segmento(ultimo_segmento) - 100;
   constexpr int64_t kUltimoMetroCurva = 999999;
   int64_t da = 1;
-  for (const Planimetria::TrattoPiano& t : tratti) {
+  for (const Planimetria::TrattoPlanimetria& t : tratti) {
     if (t.kappa != 0.0) {
       if (da > ultimo_inizio || t.fino > kUltimoMetroCurva) break;
       const double k = std::fabs(t.kappa);

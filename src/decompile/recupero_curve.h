@@ -27,7 +27,7 @@ struct MetroNonTracciabile {
 struct CurveRecuperate {
   /// From metre 2 on, each up to its metre with its turn a metre;
   /// consecutive stretches with the same turn are one.
-  std::vector<Planimetria::TrattoPiano> tratti;
+  std::vector<Planimetria::TrattoPlanimetria> tratti;
   /// Metres of an axis in the file.
   int64_t metri = 0;
   /// The first metre that no curvature explains, after which the points
@@ -43,12 +43,12 @@ class RecuperoCurve {
   explicit RecuperoCurve(int64_t ultimo_metro = INT32_MAX) : ultimo_metro_(ultimo_metro) {}
 
   /// The elements of the next `n` metres of both axes.
-  void metri(const ElementoPiano* x, const ElementoPiano* y, size_t n);
+  void metri(const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n);
   /// The stretches, once every metre was given.
   CurveRecuperate fine() &&;
 
  private:
-  void metro(const ElementoPiano& x, const ElementoPiano& y);
+  void metro(const ElementoPlanimetria& x, const ElementoPlanimetria& y);
   /// The first metre not told; the rest is followed all the same.
   void non_tracciabile(std::string cosa);
 
@@ -56,7 +56,7 @@ class RecuperoCurve {
   int64_t ultimo_metro_;
   int64_t m_ = 0;
   /// The last two points, as the file has them.
-  CoordinatePiano a_{}, b_{};
+  CoordinatePlanimetria a_{}, b_{};
   /// True once an empty metre ended the points computed.
   bool finiti_ = false;
 };

@@ -13,15 +13,15 @@ namespace tratta {
 
 namespace {
 
-using Tratti = std::vector<Planimetria::TrattoPiano>;
+using Tratti = std::vector<Planimetria::TrattoPlanimetria>;
 
 /// A plan of `metri_totali` metres drawn by `tratti`, then straight to its
 /// end as the reader draws it.
-Planimetria piano(int32_t metri_totali, const Tratti& tratti) {
+Planimetria planimetria(int32_t metri_totali, const Tratti& tratti) {
   Planimetria p;
   p.dimensiona(metri_totali);
   p.semina();
-  for (const Planimetria::TrattoPiano& t : tratti) p.estendi(t.fino, t.kappa);
+  for (const Planimetria::TrattoPlanimetria& t : tratti) p.estendi(t.fino, t.kappa);
   p.estendi(metri_totali - 2, 0.0);
   return p;
 }
@@ -30,15 +30,16 @@ Planimetria piano(int32_t metri_totali, const Tratti& tratti) {
 /// route whose last metre is `ultimo_metro`.
 CurveRecuperate recupera(const std::string& file, int64_t ultimo_metro = INT32_MAX) {
   RecuperoCurve r(ultimo_metro);
-  EXPECT_EQ(
-      scorri_file_linea(
-          file.size(),
-          [&](uint64_t offset, char* into, size_t n) {
-            std::memcpy(into, file.data() + offset, n);
-            return true;
-          },
-          [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) { r.metri(x, y, n); }),
-      EsitoScorrimento::kLetto);
+  EXPECT_EQ(scorri_file_linea(
+                file.size(),
+                [&](uint64_t offset, char* into, size_t n) {
+                  std::memcpy(into, file.data() + offset, n);
+                  return true;
+                },
+                [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
+                  r.metri(x, y, n);
+                }),
+            EsitoScorrimento::kLetto);
   return std::move(r).fine();
 }
 
@@ -71,7 +72,7 @@ TEST(CurveRecovery, EveryStretchACurveRecordDrawsComesBack) {
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(c.caso);
-    const Planimetria p = piano(c.metri, c.tratti);
+    const Planimetria p = planimetria(c.metri, c.tratti);
     const CurveRecuperate r = recupera(p.file_linea());
     EXPECT_FALSE(r.non_tracciabile);
     EXPECT_EQ(r.metri, c.metri + 1);
@@ -80,7 +81,7 @@ TEST(CurveRecovery, EveryStretchACurveRecordDrawsComesBack) {
 }
 
 TEST(CurveRecovery, APointNoCurveDrawsIsNamedAndTheRestFollowed) {
-  const Planimetria p = piano(6000, {{1000, 0.0}, {3000, 0.002}});
+  const Planimetria p = planimetria(6000, {{1000, 0.0}, {3000, 0.002}});
   const std::string file = p.file_linea();
   const size_t asse = file.size() / 2;
   // Metre m of axis 0 stands at 8 + 10 (m - 2) + 2: its value's last byte
@@ -111,7 +112,7 @@ TEST(CurveRecovery, APointNoCurveDrawsIsNamedAndTheRestFollowed) {
 TEST(CurveRecovery, MetresPastTheRouteAreCountedNotTold) {
   // A line file of a route ten times longer than the route file's: the
   // pieces past the route's last metre come one after another.
-  const Planimetria p = piano(30000, {{1000, 0.0}, {2000, 0.002}});
+  const Planimetria p = planimetria(30000, {{1000, 0.0}, {2000, 0.002}});
   const CurveRecuperate c = recupera(p.file_linea(), 2999);
   EXPECT_EQ(c.metri, 30001);
   EXPECT_FALSE(c.non_tracciabile);

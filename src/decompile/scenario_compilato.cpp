@@ -23,8 +23,8 @@ ProblemaLettura illeggibile(const platform::FileError& e) {
 /// The most bytes of the line file of the longest route a description can
 /// give: both axes, every metre of the plan a double. A larger file is no
 /// line file, and is not read.
-constexpr uint64_t kByteLineaMassimi =
-    2 * (uint64_t{kMetriPercorso} + kMetriOltreIlPercorso + 1) * byte_elemento(TagPiano::kDoppio);
+constexpr uint64_t kByteLineaMassimi = 2 * (uint64_t{kMetriPercorso} + kMetriOltreIlPercorso + 1) *
+                                       byte_elemento(TagPlanimetria::kDoppio);
 
 ProblemaLettura troppo_grande(const fs::path& p, std::string_view cosa, uint64_t massimi) {
   return {ProblemaLettura::Tipo::kGuasto, "'" + mostra(p) + "' is larger than any " +
@@ -87,14 +87,14 @@ std::optional<ProblemaLettura> decodifica_linea(const fs::path& file, ScenarioCo
                            "cannot read '" + mostra(file) + "'"};
   s.byte_linea = byte.size();
   auto d = decodifica_file_linea(byte, mostra(file));
-  if (!d.ok()) return guasto(*d.errore);
+  if (!d.ok()) return guasto(*d.difetto);
   s.linea = std::move(d.valore);
   return std::nullopt;
 }
 
 std::optional<ProblemaLettura> scorri_linea(const fs::path& file, ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
-                                            const MetriPiano& metri) {
+                                            const MetriPlanimetria& metri) {
   platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
   if (!aperto.ok()) return illeggibile(aperto.error());
   return scorri_linea(aperto.value(), file, s, da_capo, metri);
@@ -103,7 +103,7 @@ std::optional<ProblemaLettura> scorri_linea(const fs::path& file, ScenarioCompil
 std::optional<ProblemaLettura> scorri_linea(platform::FileReader& lettore, const fs::path& file,
                                             ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
-                                            const MetriPiano& metri) {
+                                            const MetriPlanimetria& metri) {
   s.byte_linea = lettore.size();
   platform::FileStatus guasto_lettura;
   da_capo();
@@ -157,7 +157,7 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
             },
             mostra(s.file_percorso), d))
       return illeggibile(guasto_lettura.error());
-    if (!d.ok()) return guasto(*d.errore);
+    if (!d.ok()) return guasto(*d.difetto);
     s.segmenti = std::move(d.valore);
   }
   std::string byte;
@@ -172,7 +172,7 @@ std::variant<ScenarioCompilato, ProblemaLettura> leggi_scenario_compilato(
         "there is no file '" + mostra(s.file_treno) + "'" + std::string(se_manca)};
   s.byte_treno = byte.size();
   auto d = decodifica_file_treno(byte, mostra(s.file_treno));
-  if (!d.ok()) return guasto(*d.errore);
+  if (!d.ok()) return guasto(*d.difetto);
   s.voci = std::move(d.valore);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(s.file_linea, ec))) {

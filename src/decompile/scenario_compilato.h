@@ -68,7 +68,7 @@ std::optional<ProblemaLettura> decodifica_linea(const std::filesystem::path& fil
 std::optional<ProblemaLettura> scorri_linea(const std::filesystem::path& file,
                                             ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
-                                            const MetriPiano& metri);
+                                            const MetriPlanimetria& metri);
 /// The same through `lettore`, the line file `file` already open: kept
 /// open, it reads the same bytes again after the folder's lock is let go,
 /// since a run replaces a file by renaming another over it.
@@ -76,7 +76,7 @@ std::optional<ProblemaLettura> scorri_linea(platform::FileReader& lettore,
                                             const std::filesystem::path& file,
                                             ScenarioCompilato& s,
                                             const std::function<void()>& da_capo,
-                                            const MetriPiano& metri);
+                                            const MetriPlanimetria& metri);
 
 /// Reads the files that `compile` names after `nomi` from `cartella`,
 /// holding the folder's lock meanwhile, waiting for another run as

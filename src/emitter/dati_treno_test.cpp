@@ -480,7 +480,7 @@ TEST(BuiltInTrainDescription, ReadsBackCleanly) {
   EXPECT_EQ(eventi[kSegnale], 105);
   EXPECT_EQ(eventi[kAbbattimento], 21);
   EXPECT_EQ(valori_abbattimento, (std::map<int, int>{{180, 5}, {270, 16}}));
-  EXPECT_EQ(eventi[kStazione], 5);  // the stations of kinds below 25
+  EXPECT_EQ(eventi[kMarcaStazione], 5);  // the stations of kinds below 25
   EXPECT_EQ(eventi[kFineRallentamento] + eventi[kInizioRallentamento], 0);
 
   // Speeds of 95, 110 and 200 km/h from 1000, 5850 and 16400 m; adhesion 80

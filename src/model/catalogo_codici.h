@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace tratta {
@@ -161,6 +162,17 @@ inline constexpr Codice kErroriFatali[] = {
      "the route code field of segment 1 is already taken",
      "Move further along the record whose mark lands on segment 1."},
 };
+
+/// The sentence of the fatal error `numero`: "Errore n. 1250".
+inline std::string frase_errore_fatale(int32_t numero) {
+  return "Errore n. " + std::to_string(numero);
+}
+
+/// The fatal error's text as the run's message box shows it, and as the
+/// compile's report gives it: the sentence after a space, " Errore n. 1250".
+inline std::string testo_errore_fatale(int32_t numero) {
+  return " " + frase_errore_fatale(numero);
+}
 
 /// The row of the fatal error `numero`; nullptr when there is none.
 constexpr const Codice* trova_errore_fatale(int32_t numero) {

@@ -28,4 +28,17 @@ TEST(CatalogoCodici, TheCodesAndTheirSentences) {
     EXPECT_EQ(trova_codice(n), nullptr) << n;
 }
 
+// The fatal errors' one sentence, and the message box's text around it,
+// byte for byte as the run's message box shows it.
+TEST(CatalogoCodici, TheFatalErrorsSentence) {
+  for (const Codice& c : kErroriFatali) {
+    const std::string n = std::to_string(c.numero);
+    EXPECT_EQ(frase_errore_fatale(c.numero), "Errore n. " + n);
+    EXPECT_EQ(testo_errore_fatale(c.numero), " Errore n. " + n);
+    EXPECT_EQ(trova_errore_fatale(c.numero), &c);
+  }
+  EXPECT_EQ(testo_errore_fatale(kErroreMarcaPresa), " Errore n. 1250");
+  EXPECT_EQ(trova_errore_fatale(1), nullptr);
+}
+
 }  // namespace tratta

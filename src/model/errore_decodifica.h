@@ -32,9 +32,9 @@ struct ErroreDecodifica {
 template <typename T>
 struct Decodificato {
   T valore{};
-  std::optional<ErroreDecodifica> errore;
+  std::optional<ErroreDecodifica> difetto;
 
-  bool ok() const { return !errore.has_value(); }
+  bool ok() const { return !difetto.has_value(); }
 };
 
 }  // namespace tratta

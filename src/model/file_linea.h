@@ -28,16 +28,16 @@ namespace tratta {
 class Planimetria;
 
 /// Type tags of plan elements.
-enum class TagPiano : uint16_t { kVuoto = 0, kIntero16 = 2, kDoppio = 5 };
+enum class TagPlanimetria : uint16_t { kVuoto = 0, kIntero16 = 2, kDoppio = 5 };
 
 /// Bytes of an element with `tag`: the tag and its value.
-constexpr size_t byte_elemento(TagPiano tag) {
+constexpr size_t byte_elemento(TagPlanimetria tag) {
   switch (tag) {
-    case TagPiano::kVuoto:
+    case TagPlanimetria::kVuoto:
       return 2;
-    case TagPiano::kIntero16:
+    case TagPlanimetria::kIntero16:
       return 4;
-    case TagPiano::kDoppio:
+    case TagPlanimetria::kDoppio:
       return 10;
   }
   return 0;
@@ -45,32 +45,34 @@ constexpr size_t byte_elemento(TagPiano tag) {
 
 // The elements, each at `dst`, which has room for its bytes.
 
-inline void codifica_vuoto(char* dst) { encode_u16(dst, static_cast<uint16_t>(TagPiano::kVuoto)); }
+inline void codifica_vuoto(char* dst) {
+  encode_u16(dst, static_cast<uint16_t>(TagPlanimetria::kVuoto));
+}
 
 inline void codifica_intero16(char* dst, int16_t v) {
-  encode_u16(dst, static_cast<uint16_t>(TagPiano::kIntero16));
+  encode_u16(dst, static_cast<uint16_t>(TagPlanimetria::kIntero16));
   encode_u16(dst + 2, static_cast<uint16_t>(v));
 }
 
 inline void codifica_doppio(char* dst, double v) {
-  encode_u16(dst, static_cast<uint16_t>(TagPiano::kDoppio));
+  encode_u16(dst, static_cast<uint16_t>(TagPlanimetria::kDoppio));
   encode_f64(dst + 2, v);
 }
 
 /// One element of the plan as the line file holds it.
-struct ElementoPiano {
-  TagPiano tag = TagPiano::kVuoto;
+struct ElementoPlanimetria {
+  TagPlanimetria tag = TagPlanimetria::kVuoto;
   double valore = 0.0;  ///< the 16-bit integer or the double; 0 when empty
 };
 
 /// The line file's content: the elements of each axis, metre by metre.
 struct FileLinea {
   /// Axis 0 and axis 1, each of metri_totali + 1 elements.
-  std::array<std::vector<ElementoPiano>, 2> assi;
+  std::array<std::vector<ElementoPlanimetria>, 2> assi;
 
   int32_t metri_totali() const { return static_cast<int32_t>(assi[0].size()) - 1; }
   /// Elements of both axes that carry `tag`.
-  size_t conta(TagPiano tag) const;
+  size_t conta(TagPlanimetria tag) const;
 };
 
 /// Reads `n` bytes of a file from byte `offset` on into `into`; false when
@@ -78,7 +80,8 @@ struct FileLinea {
 using LetturaPosizionata = std::function<bool(uint64_t offset, char* into, size_t n)>;
 
 /// The elements of the next `n` metres of axis 0 (`x`) and of axis 1 (`y`).
-using MetriPiano = std::function<void(const ElementoPiano* x, const ElementoPiano* y, size_t n)>;
+using MetriPlanimetria =
+    std::function<void(const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n)>;
 
 /// How a walk through a line file ended.
 enum class EsitoScorrimento : uint8_t {
@@ -96,12 +99,12 @@ enum class EsitoScorrimento : uint8_t {
 /// some metres may have been handed over: the whole decoder then says what
 /// the file holds or where it goes wrong.
 EsitoScorrimento scorri_file_linea(uint64_t byte, const LetturaPosizionata& leggi,
-                                   const MetriPiano& metri);
+                                   const MetriPlanimetria& metri);
 
 /// Bytes of the line file, the whole file in memory (for tests and small
 /// plans: the file writer has the plan write its stretches straight into
 /// the file).
-std::string codifica_file_linea(const Planimetria& piano);
+std::string codifica_file_linea(const Planimetria& planimetria);
 
 /// The plan of a line file: any mix of known tags, the two axes of equal
 /// length.

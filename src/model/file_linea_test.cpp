@@ -14,18 +14,18 @@ namespace tratta {
 namespace {
 
 /// The bytes of a line file, element by element, with the element encoders.
-std::string elementi(std::initializer_list<std::pair<TagPiano, double>> e) {
+std::string elementi(std::initializer_list<std::pair<TagPlanimetria, double>> e) {
   std::string b;
   for (const auto& [tag, v] : e) {
-    char buf[byte_elemento(TagPiano::kDoppio)];
+    char buf[byte_elemento(TagPlanimetria::kDoppio)];
     switch (tag) {
-      case TagPiano::kVuoto:
+      case TagPlanimetria::kVuoto:
         codifica_vuoto(buf);
         break;
-      case TagPiano::kIntero16:
+      case TagPlanimetria::kIntero16:
         codifica_intero16(buf, static_cast<int16_t>(v));
         break;
-      case TagPiano::kDoppio:
+      case TagPlanimetria::kDoppio:
         codifica_doppio(buf, v);
         break;
     }
@@ -37,9 +37,10 @@ std::string elementi(std::initializer_list<std::pair<TagPiano, double>> e) {
 }  // namespace
 
 TEST(LineFile, ElementsAreTheirTagAndValue) {
-  EXPECT_EQ(elementi({{TagPiano::kVuoto, 0}}), std::string("\0\0", 2));
-  EXPECT_EQ(elementi({{TagPiano::kIntero16, -2}}), std::string("\2\0\xFE\xFF", 4));
-  EXPECT_EQ(elementi({{TagPiano::kDoppio, 1.0}}), std::string("\5\0\0\0\0\0\0\0\xF0\x3F", 10));
+  EXPECT_EQ(elementi({{TagPlanimetria::kVuoto, 0}}), std::string("\0\0", 2));
+  EXPECT_EQ(elementi({{TagPlanimetria::kIntero16, -2}}), std::string("\2\0\xFE\xFF", 4));
+  EXPECT_EQ(elementi({{TagPlanimetria::kDoppio, 1.0}}),
+            std::string("\5\0\0\0\0\0\0\0\xF0\x3F", 10));
 }
 
 TEST(LineFile, TagsAndValuesOfAComputedPlan) {
@@ -84,25 +85,25 @@ TEST(LineFile, ReadsBackElementByElement) {
   p.estendi(7, 0.0);  // straight on: (0, m) at metre m
   const std::string b = codifica_file_linea(p);
   const auto d = decodifica_file_linea(b, "L.dat");
-  ASSERT_TRUE(d.ok()) << d.errore->testo();
+  ASSERT_TRUE(d.ok()) << d.difetto->testo();
   const FileLinea& l = d.valore;
   EXPECT_EQ(l.metri_totali(), 9);
-  EXPECT_EQ(l.conta(TagPiano::kIntero16), 4u);
-  EXPECT_EQ(l.conta(TagPiano::kDoppio), 12u);
-  EXPECT_EQ(l.conta(TagPiano::kVuoto), 4u);
-  EXPECT_EQ(l.assi[1][1].tag, TagPiano::kIntero16);
+  EXPECT_EQ(l.conta(TagPlanimetria::kIntero16), 4u);
+  EXPECT_EQ(l.conta(TagPlanimetria::kDoppio), 12u);
+  EXPECT_EQ(l.conta(TagPlanimetria::kVuoto), 4u);
+  EXPECT_EQ(l.assi[1][1].tag, TagPlanimetria::kIntero16);
   EXPECT_EQ(l.assi[1][1].valore, 1.0);
   for (int32_t m = 2; m <= 7; ++m) {
     EXPECT_EQ(l.assi[0][static_cast<size_t>(m)].valore, 0.0);
     EXPECT_EQ(l.assi[1][static_cast<size_t>(m)].valore, m);
   }
-  EXPECT_EQ(l.assi[0][9].tag, TagPiano::kVuoto);
+  EXPECT_EQ(l.assi[0][9].tag, TagPlanimetria::kVuoto);
 
   // Any mix of tags is a line file, however the plan came to be.
-  const auto misto = decodifica_file_linea(elementi({{TagPiano::kDoppio, NAN},
-                                                     {TagPiano::kVuoto, 0},
-                                                     {TagPiano::kIntero16, -7},
-                                                     {TagPiano::kDoppio, 1e300}}),
+  const auto misto = decodifica_file_linea(elementi({{TagPlanimetria::kDoppio, NAN},
+                                                     {TagPlanimetria::kVuoto, 0},
+                                                     {TagPlanimetria::kIntero16, -7},
+                                                     {TagPlanimetria::kDoppio, 1e300}}),
                                            "L.dat");
   ASSERT_TRUE(misto.ok());
   EXPECT_EQ(misto.valore.metri_totali(), 1);
@@ -132,15 +133,16 @@ TEST(LineFile, DamagedFilesSayWhereAndWhy) {
       {"unknown tag", tag_ignoto, 18, "unknown element tag 7"},
       {"axes of different lengths", linea.substr(0, linea.size() - 2), linea.size() - 2,
        "the two axes of the plan differ in length"},
-      {"value cut short", elementi({{TagPiano::kIntero16, 0}, {TagPiano::kDoppio, 1}}).substr(0, 8),
-       4, "ends inside the value of an element with tag 5"},
-      {"integer cut short", elementi({{TagPiano::kIntero16, 0}}).substr(0, 3), 0,
+      {"value cut short",
+       elementi({{TagPlanimetria::kIntero16, 0}, {TagPlanimetria::kDoppio, 1}}).substr(0, 8), 4,
+       "ends inside the value of an element with tag 5"},
+      {"integer cut short", elementi({{TagPlanimetria::kIntero16, 0}}).substr(0, 3), 0,
        "ends inside the value of an element with tag 2"},
       {"tag cut short", std::string(1, '\0'), 0, "ends inside an element's tag"},
   };
   for (const auto& k : casi) {
     SCOPED_TRACE(k.caso);
-    testing::controlla_errore(decodifica_file_linea(k.byte, "dir/L.dat").errore, "dir/L.dat", k.offset, k.cosa);
+    testing::controlla_errore(decodifica_file_linea(k.byte, "dir/L.dat").difetto, "dir/L.dat", k.offset, k.cosa);
   }
 }
 
@@ -160,7 +162,7 @@ TEST(LineFile, WalkedAPieceAtATimeAsTheDecoderReadsIt) {
   /// The walk of `byte`, with the elements it handed over and the reads.
   struct Scorso {
     EsitoScorrimento esito;
-    std::vector<ElementoPiano> x, y;
+    std::vector<ElementoPlanimetria> x, y;
     size_t letture = 0;
   };
   auto scorri = [](const std::string& byte, bool guasto = false) {
@@ -174,7 +176,7 @@ TEST(LineFile, WalkedAPieceAtATimeAsTheDecoderReadsIt) {
           std::copy_n(byte.data() + offset, n, into);
           return true;
         },
-        [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+        [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
           s.x.insert(s.x.end(), x, x + n);
           s.y.insert(s.y.end(), y, y + n);
         });
@@ -194,8 +196,10 @@ TEST(LineFile, WalkedAPieceAtATimeAsTheDecoderReadsIt) {
 
   // Two metres of points, then two empty ones: a line file to the decoder,
   // whose axis 1 does not start at half its bytes.
-  const std::string assi_diversi = elementi({{TagPiano::kDoppio, 1}, {TagPiano::kDoppio, 2},
-                                             {TagPiano::kVuoto, 0}, {TagPiano::kVuoto, 0}});
+  const std::string assi_diversi = elementi({{TagPlanimetria::kDoppio, 1},
+                                             {TagPlanimetria::kDoppio, 2},
+                                             {TagPlanimetria::kVuoto, 0},
+                                             {TagPlanimetria::kVuoto, 0}});
   ASSERT_TRUE(decodifica_file_linea(assi_diversi, "L.dat").ok());
   std::string tag_ignoto = b;
   tag_ignoto[b.size() / 2 + 8] = 9;

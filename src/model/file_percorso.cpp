@@ -71,7 +71,7 @@ Decodificato<std::vector<Segmento>> decodifica_file_percorso(std::string_view by
 bool decodifica_file_percorso(uint64_t byte, const LetturaPosizionata& leggi, std::string_view file,
                               Decodificato<std::vector<Segmento>>& d) {
   d = {};
-  if ((d.errore = dimensione_sbagliata(byte, file))) return true;
+  if ((d.difetto = dimensione_sbagliata(byte, file))) return true;
   const size_t n = static_cast<size_t>(byte / kByteRecordPercorso);
   d.valore.reserve(n);
   platform::prepare_memory(d.valore.data(), n * sizeof(Segmento));

@@ -41,7 +41,7 @@ TEST(RouteFile, ReadsBackWhatWasWritten) {
   const std::string percorso = codifica_file_percorso(m);
 
   const auto segmenti = decodifica_file_percorso(percorso, "R.dat");
-  ASSERT_TRUE(segmenti.ok()) << segmenti.errore->testo();
+  ASSERT_TRUE(segmenti.ok()) << segmenti.difetto->testo();
   ASSERT_EQ(segmenti.valore.size(), 4u);
   EXPECT_EQ(segmenti.valore[0].valore1, -32768);
   EXPECT_EQ(segmenti.valore[0].aderenza_seg, 250);
@@ -70,7 +70,7 @@ TEST(RouteFile, DamagedFilesSayWhereAndWhy) {
   };
   for (const auto& k : casi) {
     SCOPED_TRACE(k.caso);
-    testing::controlla_errore(decodifica_file_percorso(k.byte, "dir/R.dat").errore, "dir/R.dat", k.offset, k.cosa);
+    testing::controlla_errore(decodifica_file_percorso(k.byte, "dir/R.dat").difetto, "dir/R.dat", k.offset, k.cosa);
   }
 }
 

@@ -18,7 +18,7 @@ Decodificato<std::array<Voce, kNumeroVoci>> decodifica_file_treno(std::string_vi
   for (int slot = 0; slot < kNumeroVoci; ++slot) {
     const size_t inizio = c.offset();
     if (!get_record(c, d.valore[static_cast<size_t>(slot)], kCampiVoce)) {
-      d.errore = ErroreDecodifica(file, inizio,
+      d.difetto = ErroreDecodifica(file, inizio,
                                   "the record of slot " + std::to_string(slot) +
                                       " runs past the end of the file (a train file holds " +
                                       std::to_string(kNumeroVoci) + " records, slots 0 to " +
@@ -28,7 +28,7 @@ Decodificato<std::array<Voce, kNumeroVoci>> decodifica_file_treno(std::string_vi
     }
   }
   if (!c.at_end()) {
-    d.errore =
+    d.difetto =
         ErroreDecodifica(file, c.offset(),
                          std::to_string(c.remaining()) + (c.remaining() == 1 ? " byte" : " bytes") +
                              " left over after slot " + std::to_string(kNumeroVoci - 1) +

@@ -75,7 +75,7 @@ TEST(TrainFile, ReadsBackWhatWasWritten) {
   const std::string treno = codifica_file_treno(m);
 
   const auto voci = decodifica_file_treno(treno, "R.sim");
-  ASSERT_TRUE(voci.ok()) << voci.errore->testo();
+  ASSERT_TRUE(voci.ok()) << voci.difetto->testo();
   EXPECT_EQ(voci.valore[1].nome, m.voci[1].nome);
   EXPECT_EQ(voci.valore[1].inizio, INT32_MIN);
   EXPECT_EQ(voci.valore[1].orario, -25620);
@@ -112,7 +112,7 @@ TEST(TrainFile, DamagedFilesSayWhereAndWhy) {
   };
   for (const auto& k : casi) {
     SCOPED_TRACE(k.caso);
-    testing::controlla_errore(decodifica_file_treno(k.byte, "dir/R.sim").errore, "dir/R.sim", k.offset, k.cosa);
+    testing::controlla_errore(decodifica_file_treno(k.byte, "dir/R.sim").difetto, "dir/R.sim", k.offset, k.cosa);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "model/catalogo_codici.h"
+#include "model/segmento.h"
 
 namespace tratta {
 
@@ -32,7 +33,9 @@ class SegmentRow {
   }
 
   /// A conflict at segment `k`: only the last one is kept.
-  void registra(int32_t codice, int32_t k) { ultima_ = Diagnosi{codice, k * 50}; }
+  void registra(int32_t codice, int32_t k) {
+    ultima_ = Diagnosi{codice, static_cast<int32_t>(posizione_di_segmento(k))};
+  }
   const std::optional<Diagnosi>& ultima_diagnosi() const { return ultima_; }
 
   /// Inserts an abatement at the first free one of `candidati`; returns

@@ -9,10 +9,10 @@ namespace tratta {
 
 namespace {
 
-constexpr size_t kByteSeme = byte_elemento(TagPiano::kIntero16);
-constexpr size_t kByteDoppio = byte_elemento(TagPiano::kDoppio);
-constexpr size_t kByteVuoto = byte_elemento(TagPiano::kVuoto);
-static_assert(static_cast<uint16_t>(TagPiano::kVuoto) == 0 && kByteVuoto == 2,
+constexpr size_t kByteSeme = byte_elemento(TagPlanimetria::kIntero16);
+constexpr size_t kByteDoppio = byte_elemento(TagPlanimetria::kDoppio);
+constexpr size_t kByteVuoto = byte_elemento(TagPlanimetria::kVuoto);
+static_assert(static_cast<uint16_t>(TagPlanimetria::kVuoto) == 0 && kByteVuoto == 2,
               "empty elements are zero bytes, their tag alone");
 
 /// Bytes of an axis handed to the file at a time. Each write but an axis's
@@ -91,9 +91,9 @@ class FlussoAsse {
 /// metres at a time.
 class Ricorrenza {
  public:
-  using TrattoPiano = Planimetria::TrattoPiano;
+  using TrattoPlanimetria = Planimetria::TrattoPlanimetria;
 
-  explicit Ricorrenza(const std::vector<TrattoPiano>& tratti) : tratti_(tratti) {}
+  explicit Ricorrenza(const std::vector<TrattoPlanimetria>& tratti) : tratti_(tratti) {}
 
   /// Computes up to `massimo` next metres, the elements of axis 0 from `p0`
   /// on and those of axis 1 from `p1` on; gives how many.
@@ -102,14 +102,14 @@ class Ricorrenza {
     size_t metri = 0;
     // The last two points stay in registers: each point waits only on the
     // arithmetic of the one before.
-    CoordinatePiano a = a_, b = b_;
+    CoordinatePlanimetria a = a_, b = b_;
     while (metri < massimo && tratto_ < tratti_.size()) {
-      const TrattoPiano& t = tratti_[tratto_];
+      const TrattoPlanimetria& t = tratti_[tratto_];
       const double kappa = t.kappa;
       const int32_t fine = static_cast<int32_t>(
           std::min<int64_t>(t.fino, m_ + static_cast<int64_t>(massimo - metri) - 1));
       for (; m_ <= fine; ++m_, p0 += kByteDoppio, p1 += kByteDoppio) {
-        const CoordinatePiano p = punto_successivo(a, b, kappa);
+        const CoordinatePlanimetria p = punto_successivo(a, b, kappa);
         codifica_doppio(p0, p.x);
         codifica_doppio(p1, p.y);
         a = b;
@@ -124,11 +124,11 @@ class Ricorrenza {
   }
 
  private:
-  const std::vector<TrattoPiano>& tratti_;
+  const std::vector<TrattoPlanimetria>& tratti_;
   size_t tratto_ = 0;
   int32_t m_ = 2;
   // The seeds: metre 0 at (0, 0), metre 1 at (0, 1).
-  CoordinatePiano a_{0.0, 0.0}, b_{0.0, 1.0};
+  CoordinatePlanimetria a_{0.0, 0.0}, b_{0.0, 1.0};
 };
 
 }  // namespace

@@ -27,7 +27,7 @@
 namespace tratta {
 
 /// The two coordinates of a point of the plan.
-struct CoordinatePiano {
+struct CoordinatePlanimetria {
   double x = 0.0;
   double y = 0.0;
 };
@@ -37,7 +37,8 @@ struct CoordinatePiano {
 /// renormalised). The plan computes every point so, and whatever recovers a
 /// plan's curves checks each point against this same arithmetic, bit for
 /// bit.
-inline CoordinatePiano punto_successivo(CoordinatePiano a, CoordinatePiano b, double kappa) {
+inline CoordinatePlanimetria punto_successivo(CoordinatePlanimetria a, CoordinatePlanimetria b,
+                                              double kappa) {
   const double d0 = b.x - a.x;
   const double d1 = b.y - a.y;
   if (kappa == 0.0) return {b.x + d0, b.y + d1};
@@ -82,13 +83,13 @@ class Planimetria {
   std::string file_linea() const;
 
   /// Metres up to `fino` turn by `kappa` a metre.
-  struct TrattoPiano {
+  struct TrattoPlanimetria {
     int32_t fino;
     double kappa;
   };
   /// The stretches computed so far, in order (the benchmark rebuilds a plan
   /// from them).
-  const std::vector<TrattoPiano>& tratti() const { return tratti_; }
+  const std::vector<TrattoPlanimetria>& tratti() const { return tratti_; }
 
  private:
 
@@ -98,7 +99,7 @@ class Planimetria {
   int32_t prossimo_ = 2;
   /// The stretches computed so far, in order; consecutive stretches with
   /// the same turn are one.
-  std::vector<TrattoPiano> tratti_;
+  std::vector<TrattoPlanimetria> tratti_;
 };
 
 }  // namespace tratta

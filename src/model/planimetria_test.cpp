@@ -15,7 +15,7 @@ namespace tratta {
 namespace {
 
 /// A stretch of the plan: metres up to `fino` turn by `kappa`.
-struct TrattoPiano {
+struct TrattoPlanimetria {
   int32_t fino;
   double kappa;
 };
@@ -27,9 +27,9 @@ struct Punti {
   std::vector<double> x{0.0, 0.0}, y{0.0, 1.0};
 };
 
-Punti punti_attesi(const std::vector<TrattoPiano>& tratti) {
+Punti punti_attesi(const std::vector<TrattoPlanimetria>& tratti) {
   Punti p;
-  for (const TrattoPiano& t : tratti) {
+  for (const TrattoPlanimetria& t : tratti) {
     while (static_cast<int32_t>(p.x.size()) <= t.fino) {
       const size_t k = p.x.size();
       const double d0 = p.x[k - 1] - p.x[k - 2];
@@ -122,10 +122,13 @@ TEST(Planimetria, WrittenLineFileOfCompleteAndUnusualPlans) {
     m.nomi = {"P", "1"};
     ASSERT_TRUE(m.dimensiona(200000 - 7000, 1));
     m.planimetria.semina();
-    const std::vector<TrattoPiano> tratti = {{7000, 0.0}, {9000, 0.002}, {prossimo - 1, -0.0001}};
-    for (const TrattoPiano& t : tratti) m.planimetria.estendi(std::min(t.fino, prossimo - 1), t.kappa);
-    std::vector<TrattoPiano> fatti;
-    for (const TrattoPiano& t : tratti) fatti.push_back({std::min(t.fino, prossimo - 1), t.kappa});
+    const std::vector<TrattoPlanimetria> tratti = {
+        {7000, 0.0}, {9000, 0.002}, {prossimo - 1, -0.0001}};
+    for (const TrattoPlanimetria& t : tratti)
+      m.planimetria.estendi(std::min(t.fino, prossimo - 1), t.kappa);
+    std::vector<TrattoPlanimetria> fatti;
+    for (const TrattoPlanimetria& t : tratti)
+      fatti.push_back({std::min(t.fino, prossimo - 1), t.kappa});
     ASSERT_TRUE(scrivi_file_scenario(m, 1, dir.lock()).ok());
     EXPECT_EQ(testing::read_bytes(dir / "P_linea.dat"),
               file_atteso(200000, true, punti_attesi(fatti)))
@@ -197,15 +200,15 @@ TEST(Planimetria, PiecesCoverTheFileOnceOnTheirBoundaries) {
 // before the next metre adds nothing.
 TEST(Planimetria, StretchesEqualPointByPointSteps) {
   for (int32_t metri : {2, 3, 4, 40}) {
-    const std::vector<TrattoPiano> tratti = {{metri / 4, 0.0},     {metri / 2, -0.003},
+    const std::vector<TrattoPlanimetria> tratti = {{metri / 4, 0.0},     {metri / 2, -0.003},
                                         {metri / 2, 0.001},   {metri / 4, 0.002},
                                         {metri - 2, 0.0002},  {metri - 1, 0.0002},
                                         {metri, 0.0}};
     Planimetria a;
     a.dimensiona(metri);
     a.semina();
-    std::vector<TrattoPiano> fatti;
-    for (const TrattoPiano& t : tratti) {
+    std::vector<TrattoPlanimetria> fatti;
+    for (const TrattoPlanimetria& t : tratti) {
       a.estendi(t.fino, t.kappa);
       fatti.push_back(t);
       const Punti attesi = punti_attesi(fatti);

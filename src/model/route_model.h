@@ -18,7 +18,7 @@ namespace tratta {
 
 /// One 50 m segment. Fields in the order and widths of the route file.
 struct Segmento {
-  uint8_t tipo = 0;  ///< event code; 0 none, 11 montagna marker (both free)
+  uint8_t tipo = 0;  ///< event code, a `TipoSegmento`; none and a montagna marker are free
   int16_t valore1 = 0;
   int16_t valore2 = 0;
   int16_t valore3 = 0;
@@ -32,7 +32,7 @@ struct Segmento {
 
   /// Free segments take signals, signs, indicators, slowdown marks and
   /// abatements: no event, or only a montagna marker.
-  bool libero() const { return tipo == 0 || tipo == 11; }
+  bool libero() const;
 
   bool operator==(const Segmento&) const = default;
 };
@@ -46,12 +46,14 @@ enum TipoSegmento : uint8_t {
   kAvvisoRallentamento = 4,
   kPreavviso = 5,
   kIndicatoreVmax = 6,
-  kStazione = 10,
+  kMarcaStazione = 10,
   kMarcaMontagna = 11,
   kAbbattimento = 12,
   kAbbattimentoSenzaValore = 13,
   kCartello = 14,
 };
+
+inline bool Segmento::libero() const { return tipo == kNessuno || tipo == kMarcaMontagna; }
 
 /// One slot of `voci`: a station, a sign text or a row of general values.
 struct Voce {
@@ -88,8 +90,15 @@ struct OrigineEvento {
 };
 
 inline constexpr int kNumeroVoci = 87;
+/// The longest route a description may state, in metres; the plan is
+/// drawn no further.
+inline constexpr int32_t kMetriPercorso = 1000000;
 /// Metres that the segment row and the plan reach past the route's length.
 inline constexpr int32_t kMetriOltreIlPercorso = 7000;
+/// A slowdown that starts past `kInizioConAvviso` m has a warning mark
+/// `kMetriAvvisoRallentamento` m before its start.
+inline constexpr int32_t kInizioConAvviso = 1500;
+inline constexpr int32_t kMetriAvvisoRallentamento = 1200;
 inline constexpr int kCapacitaMontagne = 80;
 
 // Slots of `voci` with a fixed use.
@@ -138,14 +147,14 @@ struct RouteModel {
   /// Resets every slot of `voci`: numbers 0, names empty.
   void pulisci_voci();
 
-  /// Dimensions the segment row (and the plan when `con_planimetria` is
-  /// non-zero) for a route of `lunghezza` metres, discarding what was stored.
+  /// Dimensions the segment row (and the plan with `con_planimetria`)
+  /// for a route of `lunghezza` metres, discarding what was stored.
   /// Returns false when the length gives no valid row or plan: `metri_totali`
   /// and `ultimo_segmento` then hold the new length's values and the old
   /// route is gone all the same, the row empty (or of the one segment 0
   /// when only the plan has no room) and the plan undimensioned. (A length
   /// whose metres do not fit 32 bits changes nothing.)
-  bool dimensiona(int32_t lunghezza, int32_t con_planimetria);
+  bool dimensiona(int32_t lunghezza, bool con_planimetria);
 };
 
 }  // namespace tratta

@@ -5,11 +5,11 @@
 namespace tratta {
 
 platform::FileResult<std::vector<std::string>> scrivi_file_scenario(
-    const RouteModel& modello, int32_t con_planimetria, const platform::FolderLock& cartella,
+    const RouteModel& modello, bool con_planimetria, const platform::FolderLock& cartella,
     platform::Disk& disco) {
   std::vector<std::string> scritti;
   OutputSet set(cartella, disco);
-  if (con_planimetria != 0) {
+  if (con_planimetria) {
     scritti.push_back(nome_file_linea(modello.nomi));
     // Computed and written a stretch at a time: at 20 bytes a metre, a long
     // route's plan is not held in memory whole.

@@ -19,13 +19,13 @@
 
 namespace tratta {
 
-/// Writes the line file (only when `con_planimetria` is non-zero), the
+/// Writes the line file (only with `con_planimetria`), the
 /// train file and the route file into the folder that `cartella` locks,
 /// through `disco`, replaced
 /// as one set: all of them or, on a failure, none. Gives back the names of
 /// the files written, in order.
 platform::FileResult<std::vector<std::string>> scrivi_file_scenario(
-    const RouteModel& modello, int32_t con_planimetria, const platform::FolderLock& cartella,
+    const RouteModel& modello, bool con_planimetria, const platform::FolderLock& cartella,
     platform::Disk& disco = platform::system_disk());
 
 }  // namespace tratta

@@ -25,16 +25,16 @@ TEST(ScenarioFiles, WrittenWholeAndOnlyTheLineFileDependsOnThePlan) {
 // What compile says it will write (the checks before writing go by these
 // names) is what it writes.
 TEST(ScenarioFiles, WrittenUnderTheScenarioFileNames) {
-  for (const bool piano : {true, false}) {
-    SCOPED_TRACE(piano);
+  for (const bool planimetria : {true, false}) {
+    SCOPED_TRACE(planimetria);
     testing::ScratchDir dir;
     RouteModel m;
     m.nomi = {"Prova", "7"};
-    ASSERT_TRUE(m.dimensiona(1000, piano ? 1 : 0));
-    const auto scrittura = scrivi_file_scenario(m, piano ? 1 : 0, dir.lock());
+    ASSERT_TRUE(m.dimensiona(1000, planimetria ? 1 : 0));
+    const auto scrittura = scrivi_file_scenario(m, planimetria ? 1 : 0, dir.lock());
     ASSERT_TRUE(scrittura.ok());
     const std::vector<std::string>& scritti = scrittura.value();
-    EXPECT_EQ(scritti, nomi_file_scenario(m.nomi, piano));
+    EXPECT_EQ(scritti, nomi_file_scenario(m.nomi, planimetria));
     for (const std::string& nome : scritti)
       EXPECT_TRUE(std::filesystem::is_regular_file(dir / nome)) << nome;
     EXPECT_EQ(static_cast<std::ptrdiff_t>(testing::names_in(dir.path()).size()),

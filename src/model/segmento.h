@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "model/rounding.h"
 
@@ -17,10 +18,17 @@ namespace tratta {
 /// Metres of one segment.
 inline constexpr int32_t kMetriSegmento = 50;
 
+/// `metri` as segments, unrounded.
+inline double in_segmenti(int64_t metri) {
+  return static_cast<double>(metri) / kMetriSegmento;
+}
+
+/// True when `metri` lies on the grid: a whole number of segments.
+constexpr bool sulla_griglia(int64_t metri) { return metri % kMetriSegmento == 0; }
+
 /// The segment a point event written at `posizione` lands on.
 inline int64_t segmento_di_evento(int64_t posizione) {
-  return static_cast<int64_t>(
-      round_half_even(static_cast<double>(posizione) / kMetriSegmento + 1.0));
+  return static_cast<int64_t>(round_half_even(in_segmenti(posizione) + 1.0));
 }
 
 /// The position on the grid from which a point event lands on segment `i`:
@@ -30,7 +38,23 @@ constexpr int64_t posizione_di_evento(int64_t i) { return (i - 1) * kMetriSegmen
 /// The segment from which a running value or a code abatement written at
 /// `posizione` starts.
 inline int64_t segmento_di_tratto(int64_t posizione) {
-  return static_cast<int64_t>(round_half_even(static_cast<double>(posizione) / kMetriSegmento));
+  return static_cast<int64_t>(round_half_even(in_segmenti(posizione)));
+}
+
+/// The last segment of a stretch (a montagna's) that ends at `fine`:
+/// round(fine / 50 - 1), the one taken off before rounding (on a half, one
+/// taken off after would give the other neighbour).
+inline int64_t ultimo_segmento_di_tratto(int64_t fine) {
+  return static_cast<int64_t>(round_half_even(in_segmenti(fine) - 1.0));
+}
+
+/// The segment of a station's mark (`j` = 0) or of its approach mark `j`
+/// (1 to 4) when the station ends at `fine`: round(fine / 50 - 1 - j), when
+/// that lies past segment 1 before rounding; nothing otherwise.
+inline std::optional<int64_t> segmento_di_marca_stazione(int64_t fine, int64_t j) {
+  const double x = in_segmenti(fine) - 1.0 - static_cast<double>(j);
+  if (!(x > 1)) return std::nullopt;
+  return static_cast<int64_t>(round_half_even(x));
 }
 
 /// The position on the grid of segment `i`'s start.

@@ -4,8 +4,8 @@
 
 namespace tratta::platform {
 
-// Opening, reading and closing are each platform's (platform_posix.cpp,
-// platform_win32.cpp); handing the file on is the same on both.
+// Opening, reading and closing are each platform's (files_posix.cpp,
+// files_win32.cpp); handing the file on is the same on both.
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
   if (this != &other) {
     close();

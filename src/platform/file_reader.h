@@ -1,6 +1,6 @@
 // A file read a piece at a time at the offsets the reader asks for, without
 // holding it whole: a long plan is walked through a buffer of its own size.
-// One source per platform (platform_posix.cpp, platform_win32.cpp).
+// Opened, read and closed by each platform (files_posix.cpp, files_win32.cpp).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
-// What the program needs of the operating system, one source file per
-// platform (platform_posix.cpp, platform_win32.cpp).
+// What the program needs of the operating system: the sources of each
+// platform, one concept each (window, program, files, held files, ...),
+// are named with the platform (`files_posix.cpp`, `files_win32.cpp`); what
+// is the same on both is in a source of its own (`end_program.cpp`).
 #pragma once
 
 #include <cstddef>

@@ -4,12 +4,17 @@
 // editor's buffers) and what happens once the reader is done with them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace tratta {
+
+/// The bound on a description's size, unless the author gives another:
+/// the files a compile reads and the buffers an editor sends alike.
+inline constexpr std::uint64_t kLimiteDescrizione = std::uint64_t{64} << 20;
 
 /// The two descriptions of a scenario.
 enum class Descrizione { kLinea, kTreno };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/catalogo_codici.h"
-#include "model/rounding.h"
+#include "model/segmento.h"
 #include "model/windows1252.h"
 #include "reader/checked.h"
 #include "reader/chiavi.h"
@@ -102,7 +102,7 @@ bool contiene_ci(std::string_view campo, std::string_view chiave) {
 }
 
 std::optional<Arresto> oltre_percorso(const RouteModel& modello, int32_t p, int32_t margine) {
-  if (modello.ultimo_segmento < somma32(p, margine) / 50.0)
+  if (modello.ultimo_segmento < in_segmenti(somma32(p, margine)))
     return Arresto::fine_corpo({kCodiceOltrePercorso, p});
   return std::nullopt;
 }
@@ -284,12 +284,10 @@ void FieldSource::dopo_record(uint64_t campi_prima, std::span<const DefinizioneR
 }
 
 void FieldSource::avverti_posizione(std::string_view cosa, int64_t p) {
-  if (!avverte() || p % 50 == 0) return;
-  const int64_t segmento =
-      static_cast<int64_t>(round_half_even(static_cast<double>(p) / 50.0 + 1.0));
-  avverti(std::string(cosa) + " at " + std::to_string(p) +
-          " m is not a multiple of 50: the reader places it as at " +
-          std::to_string((segmento - 1) * 50) + " m");
+  if (!avverte() || sulla_griglia(p)) return;
+  avverti(std::string(cosa) + " at " + std::to_string(p) + " m is not a multiple of " +
+          std::to_string(kMetriSegmento) + ": the reader places it as at " +
+          std::to_string(posizione_di_evento(segmento_di_evento(p))) + " m");
 }
 
 void FieldSource::avverti_resto_ignorato() {

@@ -4,18 +4,17 @@
 #include <string>
 
 #include "model/catalogo_codici.h"
+#include "model/segmento.h"
 #include "reader/checked.h"
 #include "reader/placement.h"
 #include "reader/progressive_ordina.h"
 #include "reader/segmento_occupato.h"
+#include "reader/smista_record.h"
 #include "reader/tabella_record.h"
 
 namespace tratta {
 
 namespace {
-
-constexpr int32_t kMassimaLunghezza = 1000000;
-constexpr int32_t kLimitePiano = 1000000;
 
 /// A section field closes the header: "[" and "]", not a comment line
 /// (leading blanks, which are spaces only, aside).
@@ -61,13 +60,17 @@ bool LineReader::leggi() {
   indice_cartelli_ = kPrimaVoceCartelli;
   pendenza.cursore = 0;
   k = 2;
-  if (con_planimetria != 0) {
+  if (con_planimetria) {
     if (!m.planimetria.dimensionata() || m.planimetria.metri_totali() < 1)
       throw ErroreLettura("no route length before the plan");
     m.planimetria.semina();
   }
 
-  if (!fonte_.leggi_corpo([this] { return record(); }, record_di(Parte::kCorpoLinea),
+  auto record = [this] {
+    return smista_record<Parte::kCorpoLinea>(
+        fonte_, [this](const DefinizioneRecord& r) { return record_corpo(r); });
+  };
+  if (!fonte_.leggi_corpo(record, record_di(Parte::kCorpoLinea),
                           record_di(Parte::kTreno), "a train description"))
     return false;
   fine();
@@ -101,7 +104,7 @@ bool LineReader::record_intestazione(const DefinizioneRecord& r) {
     case TipoRecord::kLunghezzaPercorso: {
       const int32_t lunghezza = fonte_.numero();
       m.voci[kVoceGeneraliPercorso].fine = lunghezza;
-      if (lunghezza > kMassimaLunghezza)
+      if (lunghezza > kMetriPercorso)
         return fonte_.ferma({.codice_errore = kCodicePercorsoTroppoLungo});
       if (!m.dimensiona(lunghezza, con_planimetria))
         throw ErroreLettura("route length gives no segment row or plan");
@@ -123,9 +126,9 @@ bool LineReader::record_intestazione(const DefinizioneRecord& r) {
       Voce& treno = m.voci[kVoceGeneraliTreno];
       treno.inizio = fonte_.numero();
       treno.fine = fonte_.numero();
-      if (treno.inizio % 50 != 0)
+      if (!sulla_griglia(treno.inizio))
         return fonte_.ferma({.codice_errore = kCodiceInizioRipetizioneNonMultiplo});
-      if (treno.fine % 50 != 0)
+      if (!sulla_griglia(treno.fine))
         return fonte_.ferma({.codice_errore = kCodiceFineRipetizioneNonMultipla});
       if (contiene(fonte_.campo(), "4")) {
         treno.posizione = 4;
@@ -143,22 +146,11 @@ bool LineReader::record_intestazione(const DefinizioneRecord& r) {
   }
 }
 
-std::optional<Arresto> LineReader::record() {
-  const std::string& campo = fonte_.campo();
-  for (const DefinizioneRecord* r : kTurni<Parte::kCorpoLinea>) {
-    if (!campo_nomina(*r, campo)) continue;
-    fonte_.inizia_record(*r);
-    if (auto a = record_corpo(*r)) return a;
-    fonte_.fine_record();
-  }
-  return std::nullopt;
-}
-
 std::optional<Arresto> LineReader::record_corpo(const DefinizioneRecord& r) {
   switch (r.tipo) {
     case TipoRecord::kPendenza: return pendenza.record(fonte_, m);
     case TipoRecord::kCurva:
-      if (con_planimetria != 0) return record_curva();
+      if (con_planimetria) return record_curva();
       // Without the plan a curve is passed over, its numbers with it.
       fonte_.record_senza_campi();
       return std::nullopt;
@@ -183,8 +175,8 @@ std::optional<Arresto> LineReader::record_curva() {
   // s + l is computed only once the straight stands in the plan, so an end
   // that overflows stops the reading after it.
   auto fase = [&](int32_t fino, double kappa_fase) {
-    estendi_piano(fino, kappa_fase, kLimitePiano);
-    return k <= kLimitePiano;
+    estendi_planimetria(fino, kappa_fase, kMetriPercorso);
+    return k <= kMetriPercorso;
   };
   if (fase(s, 0.0) && fase(somma32(s, l), kappa)) return std::nullopt;
   return Diagnosi{.codice_errore = kCodiceCurvaNonTracciabile};
@@ -216,7 +208,7 @@ std::optional<Arresto> LineReader::record_cartello() {
   fonte_.avverti_posizione("indication sign", p);
   if (indice_cartelli_ < 1) throw ErroreLettura("more than 80 indication signs");
   m.in_posa = fonte_.origine(p);
-  const int32_t i = arrotonda32(p / 50.0 + 1.0);
+  const int32_t i = a32(segmento_di_evento(p));
   Segmento& seg = segmento(m, i);
   if (!seg.libero()) return segmento_occupato(m, kCodiceCartelloOccupato, p, i);
   // The segment is marked before the text goes into its slot, where a text
@@ -244,7 +236,7 @@ void LineReader::avverti_curva_indietro(int32_t s, int32_t l) {
   fonte_.avverti(std::move(m));
 }
 
-void LineReader::estendi_piano(int32_t fino, double kappa, int32_t limite) {
+void LineReader::estendi_planimetria(int32_t fino, double kappa, int32_t limite) {
   const int32_t ultimo_metro = m.planimetria.metri_totali();
   int32_t fin_dove = fino;
   if (fin_dove > limite) fin_dove = limite;
@@ -259,7 +251,7 @@ void LineReader::estendi_piano(int32_t fino, double kappa, int32_t limite) {
 void LineReader::fine() {
   fonte_.chiudi();
   pendenza.finisci(m, m.ultimo_segmento - 2);
-  if (con_planimetria != 0) estendi_piano(m.metri_totali - 2, 0.0, INT32_MAX);
+  if (con_planimetria) estendi_planimetria(m.metri_totali - 2, 0.0, INT32_MAX);
 }
 
 }  // namespace tratta

@@ -18,9 +18,9 @@ namespace tratta {
 class LineReader {
  public:
   /// Reads `fonte`, the line description, into `modello`; with
-  /// `con_planimetria` non-zero it also builds the plan from the curve
+  /// `con_planimetria` it also builds the plan from the curve
   /// records.
-  LineReader(RouteModel& modello, int32_t con_planimetria, FieldSource fonte)
+  LineReader(RouteModel& modello, bool con_planimetria, FieldSource fonte)
       : m(modello), con_planimetria(con_planimetria), fonte_(std::move(fonte)) {}
 
   /// Reads the whole description. Returns false when the reading stops here,
@@ -41,9 +41,7 @@ class LineReader {
   /// the reading.
   bool record_intestazione(const DefinizioneRecord& r);
 
-  /// The records of the body that the field just read names, in the order of
-  /// their keyword tests; the diagnostic of the first that fails.
-  std::optional<Arresto> record();
+  /// A record of the body that the field just read names.
   std::optional<Arresto> record_corpo(const DefinizioneRecord& r);
   std::optional<Arresto> record_curva();
   std::optional<Arresto> record_montagna();
@@ -58,13 +56,13 @@ class LineReader {
   /// 0) or a curve, stopping after metre `limite`; `k` becomes the first
   /// metre not computed. A plan that would pass the route's last metre is a
   /// run-time failure.
-  void estendi_piano(int32_t fino, double kappa, int32_t limite);
+  void estendi_planimetria(int32_t fino, double kappa, int32_t limite);
 
   /// The end steps: the gradients finished, the plan extended straight.
   void fine();
 
   RouteModel& m;
-  const int32_t con_planimetria;
+  const bool con_planimetria;
   FieldSource fonte_;
 
   int32_t indice_cartelli_ = kPrimaVoceCartelli;

@@ -143,7 +143,7 @@ TEST(LineDescription, Gradients) {
 
 TEST(LineDescription, CurvesBuildThePlan) {
   // The model read, and the code its reading ended with.
-  auto piano = [](const std::string& corpo, int32_t j = 1) {
+  auto planimetria = [](const std::string& corpo, int32_t j = 1) {
     testing::Lettura t;
     t.leggi(linea(corpo, 1000), treno(""), j);
     return std::pair{std::move(t.m), t.codice()};
@@ -155,7 +155,7 @@ TEST(LineDescription, CurvesBuildThePlan) {
                   : -1.0;
   };
   {
-    const auto [m, codice] = piano("");
+    const auto [m, codice] = planimetria("");
     EXPECT_EQ(codice, 0);
     EXPECT_EQ(m.planimetria.prossimo(), 7999);  // up to metri_totali - 2
     EXPECT_EQ(punto(m, 7998, 0), 0.0);
@@ -172,14 +172,14 @@ TEST(LineDescription, CurvesBuildThePlan) {
       {"CURVAD6, 100, 100", 0.003 * 100 * 101 / 2},
   };
   for (const Case& c : cases) {
-    const auto [m, codice] = piano(std::string(c.riga) + "\r\n");
+    const auto [m, codice] = planimetria(std::string(c.riga) + "\r\n");
     EXPECT_EQ(codice, 0) << c.riga;
     EXPECT_NEAR(punto(m, 200, 0), c.x_atteso, std::abs(c.x_atteso) * 0.02) << c.riga;
     EXPECT_EQ(punto(m, 100, 0), 0.0) << c.riga;
   }
   // Without the plan, curve records are skipped and their numbers read as
   // plain fields: no status for a curve without a digit either.
-  const auto [m, codice] = piano("curva, 500, 100\r\ncurvad2, 100, 100\r\n", 0);
+  const auto [m, codice] = planimetria("curva, 500, 100\r\ncurvad2, 100, 100\r\n", 0);
   EXPECT_EQ(codice, 0);
   EXPECT_FALSE(m.planimetria.dimensionata());
 }
@@ -290,7 +290,7 @@ TEST(LineDescription, LengthRecordAtEachStep) {
     std::string righe;
     int32_t codice, lunghezza, metri, ultimo;
     size_t segmenti;
-    bool piano;
+    bool planimetria;
   } cases[] = {
       {"unreadable length", "lunghezza percorso, x\r\n", 25, 0, 0, 0, 0, false},
       {"length above 1,000,000", "lunghezza percorso, 1000001\r\n", 1, 1000001, 0, 0, 0, false},
@@ -314,8 +314,8 @@ TEST(LineDescription, LengthRecordAtEachStep) {
     EXPECT_EQ(t.m.metri_totali, c.metri) << c.nome;
     EXPECT_EQ(t.m.ultimo_segmento, c.ultimo) << c.nome;
     EXPECT_EQ(t.m.segmenti.size(), c.segmenti) << c.nome;
-    EXPECT_EQ(t.m.planimetria.dimensionata(), c.piano) << c.nome;
-    if (c.piano) {
+    EXPECT_EQ(t.m.planimetria.dimensionata(), c.planimetria) << c.nome;
+    if (c.planimetria) {
       EXPECT_EQ(t.m.planimetria.metri_totali(), c.metri) << c.nome;
     }
   }

@@ -12,7 +12,7 @@
 
 namespace tratta {
 
-Diagnosi memorizza_dati(RouteModel& modello, int32_t con_planimetria,
+Diagnosi memorizza_dati(RouteModel& modello, bool con_planimetria,
                         DescriptionSource& sorgente, std::vector<Avvertenza>* avvertenze) {
   Diagnosi diagnosi;
   LineReader linea(modello, con_planimetria,

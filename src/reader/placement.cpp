@@ -1,6 +1,7 @@
 #include "reader/placement.h"
 
 #include "model/catalogo_codici.h"
+#include "model/segmento.h"
 #include "model/valori_segnale.h"
 #include "reader/checked.h"
 #include "reader/segmento_occupato.h"
@@ -9,8 +10,8 @@ namespace tratta {
 
 namespace {
 
-/// Segment index of a point event at `posizione`: round(posizione / 50 + 1).
-int32_t segmento_evento(int32_t posizione) { return arrotonda32(posizione / 50.0 + 1.0); }
+/// The segment of a point event at `posizione`, as the row indexes it.
+int32_t segmento_evento(int64_t posizione) { return a32(segmento_di_evento(posizione)); }
 
 /// An indicator's value for a pair of speeds; a pair without one stops the
 /// reading.
@@ -49,8 +50,8 @@ void memo_montagna(RouteModel& modello, int32_t inizio, int32_t fine, int32_t ti
   if (n > 1 && differenza32(modello.montagne_inizio[n], modello.montagne_fine[n - 1]) <= 150)
     tipo = 3;
 
-  const int32_t primo = arrotonda32(inizio / 50.0);
-  const int32_t ultimo = arrotonda32(fine / 50.0 - 1.0);
+  const int64_t primo = segmento_di_tratto(inizio);
+  const int64_t ultimo = ultimo_segmento_di_tratto(fine);
   int32_t conteggio = 0;
   for (int64_t k = primo; k <= ultimo; ++k) {
     Segmento& seg = segmento(modello, k);
@@ -103,10 +104,10 @@ std::optional<Diagnosi> memo_segnale(RouteModel& modello, int32_t posizione, int
 
 std::optional<Diagnosi> memo_rallentamento(RouteModel& modello, int32_t x, int32_t v, int32_t l,
                                            int32_t f_tt, int32_t f_ta, int32_t d_v) {
-  const bool con_avviso = x > 1500;
+  const bool con_avviso = x > kInizioConAvviso;
   int32_t w = 0;
   if (con_avviso) {
-    w = arrotonda32(differenza32(x, 1200) / 50.0 + 1.0);
+    w = segmento_evento(differenza32(x, kMetriAvvisoRallentamento));
     if (!segmento(modello, w).libero())
       return segmento_occupato(modello, kCodiceAvvisoRallentamentoOccupato, x, w);
   } else {
@@ -139,7 +140,7 @@ std::optional<Diagnosi> memo_rallentamento(RouteModel& modello, int32_t x, int32
   fine.valore3 = basso16(f_tt);
 
   if (f_ta == 0) return std::nullopt;
-  const int32_t h = arrotonda32(differenza32(x, 1200) / 50.0);
+  const int32_t h = a32(segmento_di_tratto(differenza32(x, kMetriAvvisoRallentamento)));
   for (int32_t j = 0; j <= 3; ++j) {
     if (!segmento(modello, int64_t{h} - j).libero())
       return segmento_occupato(modello, kCodicePreavvisoOccupato, x, int64_t{h} - j);

@@ -58,7 +58,7 @@ TEST(Placement, SignalOnTakenOrMarkedSegments) {
   EXPECT_EQ(codice(memo_segnale(m, 5000, 2, 4, 0, 0, 0, 2, 1, 0, 0, 0)), 0);
   EXPECT_EQ(m.segmenti[101].tipo, kSegnale);
 
-  m.segmenti[201].tipo = kStazione;
+  m.segmenti[201].tipo = kMarcaStazione;
   const std::optional<Diagnosi> d = memo_segnale(m, 10000, 2, 4, 0, 0, 0, 2, 1, 0, 0, 0);
   ASSERT_TRUE(d.has_value());
   EXPECT_EQ(d->codice_errore, 16);

@@ -1,6 +1,7 @@
 #include "reader/progressive_ordina.h"
 
 #include "model/catalogo_codici.h"
+#include "model/segmento.h"
 #include "reader/checked.h"
 
 namespace tratta {
@@ -54,7 +55,7 @@ void progressive_ordina(RouteModel& modello) {
 std::optional<Diagnosi> verifica_progressive(const RouteModel& modello) {
   for (int slot = kVoceProgressivaTre; slot <= kVoceProgressivaUno; ++slot) {
     const Voce& v = modello.voci[slot];
-    if (v.inizio % 50 != 0 || v.fine % 50 != 0)
+    if (!sulla_griglia(v.inizio) || !sulla_griglia(v.fine))
       return Diagnosi{.codice_errore = kCodiceProgressivaNonMultipla};
   }
   return std::nullopt;

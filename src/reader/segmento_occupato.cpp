@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/segmento.h"
+
 namespace tratta {
 
 namespace {
@@ -15,7 +17,7 @@ std::string evento(uint8_t tipo) {
     case kAvvisoRallentamento: return "the warning mark of the slowdown";
     case kPreavviso: return "a pre-warning mark of the slowdown";
     case kIndicatoreVmax: return "the speed indicator";
-    case kStazione: return "the mark of the station";
+    case kMarcaStazione: return "the mark of the station";
     case kAbbattimento:
     case kAbbattimentoSenzaValore: return "the code abatement";
     case kCartello: return "the indication sign";
@@ -28,8 +30,8 @@ std::string evento(uint8_t tipo) {
 Diagnosi segmento_occupato(const RouteModel& modello, int32_t codice, int32_t posizione,
                            int64_t k) {
   const Segmento& seg = modello.segmenti.at(static_cast<size_t>(k));
-  std::string causa =
-      "the segment of " + std::to_string(k * 50) + " m is taken by " + evento(seg.tipo);
+  std::string causa = "the segment of " + std::to_string(posizione_di_segmento(k)) +
+                      " m is taken by " + evento(seg.tipo);
   if (const OrigineEvento* o = modello.origine(k)) {
     causa += " written at line " + std::to_string(o->riga);
     // The record that stopped is in the description being read.

@@ -15,6 +15,7 @@
 #include <span>
 #include <string_view>
 
+#include "model/route_model.h"
 #include "model/segmento.h"
 
 namespace tratta {
@@ -71,7 +72,7 @@ enum class Posa : uint8_t {
   /// An event on one segment, with the marks that go with it.
   kEvento,
   /// The next station slot and the station's marks on the row.
-  kStazione,
+  kVoceStazione,
   /// The ground plan.
   kPlanimetria,
 };
@@ -172,23 +173,22 @@ constexpr std::optional<Approdo> approdo_di(const DefinizioneRecord& r) {
 
 // The fields of each record.
 
-inline constexpr int32_t kMetriPercorso = 1000000;
-
 inline constexpr CampoRecord kCampiLunghezzaPercorso[] = {
     {"lunghezza", "m", 0, kMetriPercorso, 0, false,
      "the route's length; the segment row and the plan reach 7000 m past it"},
 };
 inline constexpr CampoRecord kCampiProgressiva[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where along the route the mileage changes"},
-    {"progressiva", "m", 0, INT32_MAX, 50, false, "the mileage from there on"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false,
+     "where along the route the mileage changes"},
+    {"progressiva", "m", 0, INT32_MAX, kMetriSegmento, false, "the mileage from there on"},
     {"bandiera", "", 0, 1, 0, false, "1: the mileage is taken 100 m further", Conserva::kSoloUno},
 };
 inline constexpr CampoRecord kCampiSfondo[] = {
     {"valore", "", INT32_MIN, INT32_MAX, 0, false, "stored as given"},
 };
 inline constexpr CampoRecord kCampiRipetizioneSegnali[] = {
-    {"inizio", "m", 0, kMetriPercorso, 50, false, "where the repetition starts"},
-    {"fine", "m", 0, kMetriPercorso, 50, false, "where it ends; 0: no repetition"},
+    {"inizio", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the repetition starts"},
+    {"fine", "m", 0, kMetriPercorso, kMetriSegmento, false, "where it ends; 0: no repetition"},
 };
 inline constexpr CampoRecord kCampiPendenza[] = {
     {"posizione", "m", 0, kMetriPercorso, 0, false,
@@ -213,7 +213,7 @@ inline constexpr CampoRecord kCampiMontagna[] = {
      Conserva::kClasse},
 };
 inline constexpr CampoRecord kCampiIndicatoriVmax[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the indicator stands"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the indicator stands"},
     {"vas", "km/h", 0, 1275, 0, false, "first speed, left",
      Conserva::kVelocitaIndicatore},
     {"vbs", "km/h", 0, 1275, 0, false, "second speed, left",
@@ -230,7 +230,7 @@ inline constexpr CampoRecord kCampiIndicatoriVmax[] = {
     {"strisced", "", 0, 9, 0, false, "stripes, right", Conserva::kStrisce},
 };
 inline constexpr CampoRecord kCampiCartelloIndicatore[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the sign stands"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the sign stands"},
     {"testo", "", 0, 65535, 0, true, "the sign's text, as the simulator shows it"},
 };
 inline constexpr CampoRecord kCampiMassaFrenata[] = {
@@ -259,7 +259,7 @@ inline constexpr CampoRecord kCampiSabbia[] = {
     {"sabbia", "", 0, INT16_MAX, 0, false, "the sand on board"},
 };
 inline constexpr CampoRecord kCampiSegnale[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the signal stands"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the signal stands"},
     {"sx", "", 0, 2, 0, false, "the left group's kind: 1 a distant signal, 2 a main one",
      Conserva::kLatoSegnale},
     {"s1", "", 0, 9, 0, false, "first aspect, left", Conserva::kAspetto},
@@ -274,12 +274,13 @@ inline constexpr CampoRecord kCampiSegnale[] = {
      "the signal's time, kept only when sx is 2; 1 to 100 become 101", Conserva::kTempoSegnale},
 };
 inline constexpr CampoRecord kCampiRallentamento[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "where the slowdown starts"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "where the slowdown starts"},
     {"v", "", 0, INT16_MAX, 0, false,
      "the slowdown's speed value; below 110 the finishing pass puts code abatements inside it "
      "and after it",
      Conserva::kBasso16},
-    {"l", "m", 0, kMetriPercorso, 50, false, "its length: the end stands at posizione + l"},
+    {"l", "m", 0, kMetriPercorso, kMetriSegmento, false,
+     "its length: the end stands at posizione + l"},
     {"f_tt", "", INT16_MIN, INT16_MAX, 0, false, "stored on the start and end marks",
      Conserva::kBasso16},
     {"f_ta", "", 0, 1, 0, false,
@@ -295,7 +296,7 @@ inline constexpr CampoRecord kCampiAbbattimento[] = {
      Conserva::kCodiceAbbattimento},
 };
 inline constexpr CampoRecord kCampiStazione[] = {
-    {"posizione", "m", 0, kMetriPercorso, 50, false, "the station's position"},
+    {"posizione", "m", 0, kMetriPercorso, kMetriSegmento, false, "the station's position"},
     {"tipo", "", 0, 255, 0, false,
      "its kind: 5 and 6 reach from posizione - lunghezza to posizione + 150, 7 and 8 from "
      "posizione - lunghezza to posizione + lunghezza, the others are centred on posizione; "
@@ -449,7 +450,7 @@ inline constexpr DefinizioneRecord kTabellaRecord[] = {
      "abbattimento codice, 7250,270",
      "A code abatement. Code 7 when its segment is not free. Past the route's end, code 15."},
     {TipoRecord::kStazione, Parte::kTreno, "stazione", {"stazione"}, false, 9, kCampiStazione,
-     Posa::kStazione, 0,
+     Posa::kVoceStazione, 0,
      "the next station slot, from 1 up, and below kind 25 a station mark on segment round(fine "
      "/ 50 - 1) with, but for kinds 5 and 6, approach marks on the four segments before it",
      "stazione,    4500,  2,  600,  0, 1, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, STAZ. PONTESELCE",

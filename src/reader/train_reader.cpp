@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "model/catalogo_codici.h"
+#include "model/segmento.h"
 #include "reader/checked.h"
 #include "reader/placement.h"
 #include "reader/segmento_occupato.h"
+#include "reader/smista_record.h"
 #include "reader/tabella_record.h"
 
 namespace tratta {
@@ -33,25 +35,17 @@ bool TrainReader::leggi() {
     fonte_.avverti(std::move(m), std::max(1, fonte_.riga_generale_vicina()));
   }
 
-  if (!fonte_.leggi_corpo([this] { return record(); }, record_di(Parte::kTreno), record_linea(),
-                          "a line description"))
+  auto record = [this] {
+    return smista_record<Parte::kTreno>(
+        fonte_, [this](const DefinizioneRecord& r) { return record_corpo(r); });
+  };
+  if (!fonte_.leggi_corpo(record, record_di(Parte::kTreno), record_linea(), "a line description"))
     return false;
   fine();
   return true;
 }
 
-std::optional<Arresto> TrainReader::record() {
-  const std::string& campo = fonte_.campo();
-  for (const DefinizioneRecord* r : kTurni<Parte::kTreno>) {
-    if (!campo_nomina(*r, campo)) continue;
-    fonte_.inizia_record(*r);
-    if (auto a = record(*r)) return a;
-    fonte_.fine_record();
-  }
-  return std::nullopt;
-}
-
-std::optional<Arresto> TrainReader::record(const DefinizioneRecord& r) {
+std::optional<Arresto> TrainReader::record_corpo(const DefinizioneRecord& r) {
   Voce& generali = m.voci[kVoceGeneraliPercorso];
   Voce& treno = m.voci[kVoceGeneraliTreno];
   switch (r.tipo) {
@@ -110,7 +104,7 @@ std::optional<Arresto> TrainReader::record_abbattimento() {
   if (auto a = oltre_percorso(m, p)) return a;
   const int32_t c = fonte_.numero();
   m.in_posa = fonte_.origine(p);
-  const int32_t i = arrotonda32(p / 50.0);
+  const int32_t i = a32(segmento_di_tratto(p));
   Segmento& seg = segmento(m, i);
   if (!seg.libero()) return segmento_occupato(m, kCodiceAbbattimentoOccupato, p, i);
   m.annota_origine(i);
@@ -129,7 +123,7 @@ std::optional<Arresto> TrainReader::record_stazione() {
   const int32_t posizione = fonte_.numero();
   st.posizione = posizione;
   if (auto a = oltre_percorso(m, posizione, kMargineStazione)) return a;
-  if (posizione % 50 != 0) return Diagnosi{kCodiceStazioneNonMultipla, posizione};
+  if (!sulla_griglia(posizione)) return Diagnosi{kCodiceStazioneNonMultipla, posizione};
   const uint8_t tipo = campo8(fonte_.numero());
   st.tipo = tipo;
   const int32_t lunghezza = fonte_.numero();
@@ -163,7 +157,7 @@ std::optional<Arresto> TrainReader::record_stazione() {
   } else {
     st.inizio = arrotonda32(posizione - lunghezza / 2.0);
     st.fine = arrotonda32(posizione + lunghezza / 2.0);
-    if (st.mar != 0) st.fine = somma32(st.fine, 50);
+    if (st.mar != 0) st.fine = somma32(st.fine, kMetriSegmento);
   }
   if (lunghezza < 600) st.tab = 0;
   if (s == 1) {
@@ -173,18 +167,18 @@ std::optional<Arresto> TrainReader::record_stazione() {
 
   if (tipo < 25 && tipo != 5 && tipo != 6) {
     for (int32_t j = 1; j <= 4; ++j) {
-      const double x = st.fine / 50.0 - j - 1;
-      if (x > 1) segmento(m, arrotonda32(x)).avviso = static_cast<uint8_t>(80 + j);
+      if (const std::optional<int64_t> k = segmento_di_marca_stazione(st.fine, j))
+        segmento(m, *k).avviso = static_cast<uint8_t>(80 + j);
     }
   }
   if (tipo < 25) {
-    const double x = st.fine / 50.0 - 1;
-    if (x <= 1) return Diagnosi{.codice_errore = kCodiceStazioneAllInizio};
+    const std::optional<int64_t> k = segmento_di_marca_stazione(st.fine, 0);
+    if (!k) return Diagnosi{.codice_errore = kCodiceStazioneAllInizio};
     // The station mark replaces whatever event the segment held.
-    const int32_t i = arrotonda32(x);
+    const int32_t i = a32(*k);
     Segmento& marca = segmento(m, i);
     m.in_posa = fonte_.origine(posizione);
-    marca.tipo = kStazione;
+    marca.tipo = kMarcaStazione;
     m.annota_origine(i);
     marca.valore1 = static_cast<int16_t>(s);
   }

@@ -40,10 +40,8 @@ class TrainReader {
   FieldSource& fonte() { return fonte_; }
 
  private:
-  /// The records of the body that the field just read names, in the order of
-  /// their keyword tests; the diagnostic of the first that fails.
-  std::optional<Arresto> record();
-  std::optional<Arresto> record(const DefinizioneRecord& r);
+  /// A record of the body that the field just read names.
+  std::optional<Arresto> record_corpo(const DefinizioneRecord& r);
   std::optional<Arresto> record_segnale();
   std::optional<Arresto> record_rallentamento();
   std::optional<Arresto> record_abbattimento();

@@ -84,17 +84,17 @@ TEST(TrainDescription, StationExtentsAndMarks) {
   EXPECT_EQ(v[1].ac, 1);
 
   // Kind 8 at 0: mark on segment 9, approach marks 81..84 on 8, 7, 6, 5.
-  EXPECT_EQ(t.seg(9).tipo, kStazione);
+  EXPECT_EQ(t.seg(9).tipo, kMarcaStazione);
   EXPECT_EQ(t.seg(9).valore1, 1);
   for (int j = 1; j <= 4; ++j) EXPECT_EQ(t.seg(9 - j).avviso, 80 + j);
   // Kind 2 at 4500 ends at 4800: mark on 95.
-  EXPECT_EQ(t.seg(95).tipo, kStazione);
+  EXPECT_EQ(t.seg(95).tipo, kMarcaStazione);
   EXPECT_EQ(t.seg(95).valore1, 2);
   // Kind 26: no marks.
   EXPECT_EQ(t.seg(123).tipo, 0);
   EXPECT_EQ(t.seg(122).avviso, 0);
   // Kind 6 ends at 12150: a mark but no approach marks.
-  EXPECT_EQ(t.seg(242).tipo, kStazione);
+  EXPECT_EQ(t.seg(242).tipo, kMarcaStazione);
   EXPECT_EQ(t.seg(241).avviso, 0);
 }
 
@@ -459,13 +459,13 @@ TEST(TrainDescription, StationRecordAtEachStep) {
        }),
        0},
       {"too close to the previous station: marks stay", vicina + riga(kRigaStazione), 22, 2,
-       completa, kStazione},
+       completa, kMarcaStazione},
       {"no failure", riga(kRigaStazione), 0, 1,
        cambiata(completa, [](Voce& v) {
          v.mar = 0;  // the first station
          v.tab = 0;
        }),
-       kStazione},
+       kMarcaStazione},
   });
   for (const Case& c : cases) {
     testing::Lettura t;

@@ -59,11 +59,12 @@ int Form_Load() {
   FileDescriptions descrizioni(cartella / nome_descrizione_linea(modello.nomi),
                                cartella / nome_descrizione_treno(modello.nomi), true,
                                kLimiteDescrizione);
-  const int32_t j = 1;
+  constexpr bool kConPlanimetria = true;
   EsitoCompilazione esito;
-  const platform::FileStatus scritti = memorizza_percorso(modello, j, descrizioni, blocco.value(), esito);
+  const platform::FileStatus scritti =
+      memorizza_percorso(modello, kConPlanimetria, descrizioni, blocco.value(), esito);
   if (!scritti.ok()) return non_scritta(scritti.error(), cartella, modello.nomi);
-  if (esito.errore_fatale != 0) errore(std::to_string(esito.errore_fatale));
+  if (esito.errore_fatale != 0) errore(esito.errore_fatale);
   if (esito.senza_segmenti) {
     platform::report_failure(
         "the line description gave no route segments: no scenario file was written");

@@ -52,8 +52,8 @@ TEST(OneShotRun, WritesBesideItselfAndAgainTheSameBytes) {
   // decode whole: 87 slots and nothing after them, 15-byte records.
   const auto voci = decodifica_file_treno(sim, "Tratta_Valle3_30.sim");
   const auto segmenti = decodifica_file_percorso(dat, "Tratta_Valle3_30.dat");
-  ASSERT_TRUE(voci.ok()) << voci.errore->testo();
-  ASSERT_TRUE(segmenti.ok()) << segmenti.errore->testo();
+  ASSERT_TRUE(voci.ok()) << voci.difetto->testo();
+  ASSERT_TRUE(segmenti.ok()) << segmenti.difetto->testo();
   const Voce& linea = voci.valore[85];
   EXPECT_EQ(linea.nome, "Tratta_Valle3");
   EXPECT_EQ(linea.d2_a, 610);

@@ -179,11 +179,11 @@ int esegui_comando(const std::vector<std::string>& argomenti, std::ostream& out,
     // have removed their temporaries and left the older files as they were.
     EsitoComando e;
     e.stato = kUscitaErroreSistema;
-    e.errore = guasto_in_corso() + "; no file written";
+    e.fallimento = guasto_in_corso() + "; no file written";
     if (comando == "compile" || comando == "watch")
       return riporta_compile(e, chiede_json(argomenti), out, err);
-    if (comando == "decompile") return riporta_guasto_decompile(argomenti, *e.errore, out, err);
-    scrivi_errore(err, *e.errore);
+    if (comando == "decompile") return riporta_guasto_decompile(argomenti, *e.fallimento, out, err);
+    scrivi_errore(err, *e.fallimento);
     return kUscitaErroreSistema;
   }
 }

@@ -304,12 +304,12 @@ TEST(Compile, WarningsChangeNoFileAndFailOnlyUnderStrict) {
        treno_predefinito + kRigaSegnale.substr(0, 6) + kRigaSegnale.substr(7) + "\"nota\r\n", 3},
   };
   for (const Caso& c : casi) {
-    for (const char* piano : {"", "--no-plan"}) {
+    for (const char* planimetria : {"", "--no-plan"}) {
       auto opzioni = [&](std::vector<std::string> o) {
-        if (*piano) o.push_back(piano);
+        if (*planimetria) o.push_back(planimetria);
         return o;
       };
-      const std::string nome = std::string(c.nome) + " " + piano;
+      const std::string nome = std::string(c.nome) + " " + planimetria;
       Cartella pulita, avvertita, rigorosa;
       Esecuzione e = pulita.compila(c.linea, c.treno, opzioni({"--strict", "--json"}));
       EXPECT_EQ(e.stato, kUscitaOk) << nome << "\n" << e.err;

@@ -33,7 +33,7 @@ OrigineDescrizione origine(const std::string& argomento) {
 /// The files a compile with `o` writes, in order.
 std::vector<fs::path> uscite_compile(const OpzioniCompile& o) {
   std::vector<fs::path> uscite;
-  for (const std::string& nome : nomi_file_scenario(o.nomi, o.piano))
+  for (const std::string& nome : nomi_file_scenario(o.nomi, o.planimetria))
     uscite.push_back(o.uscita / nome);
   return uscite;
 }
@@ -43,8 +43,8 @@ std::vector<fs::path> uscite_compile(const OpzioniCompile& o) {
 void fallita(EsitoComando& e, const platform::FileError& guasto) {
   e.stato = kUscitaErroreSistema;
   e.file_scritti.clear();
-  e.errore = guasto.text + "; no file written";
-  e.messaggio = e.errore;
+  e.fallimento = guasto.text + "; no file written";
+  e.messaggio = e.fallimento;
   e.causa.reset();
 }
 
@@ -69,7 +69,7 @@ bool scrivi_scenario(const OpzioniCompile& o, const RouteModel& modello, EsitoCo
     fallita(e, s.error());
     return false;
   }
-  auto scritti = scrivi_file_scenario(modello, o.piano ? 1 : 0, uscita.blocco(), disco);
+  auto scritti = scrivi_file_scenario(modello, o.planimetria, uscita.blocco(), disco);
   if (!scritti.ok()) {
     fallita(e, scritti.error());
     return false;
@@ -78,7 +78,7 @@ bool scrivi_scenario(const OpzioniCompile& o, const RouteModel& modello, EsitoCo
   esito.file_scritti = std::move(scritti.value());
   // Without a plan no line file is written: one from before stays, and
   // the report names it, since it may belong to another route.
-  if (!o.piano) {
+  if (!o.planimetria) {
     const std::string linea = nome_file_linea(o.nomi);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(o.uscita / platform::path_from_utf8(linea), ec))) {
@@ -104,7 +104,7 @@ OpzioniCompile leggi_opzioni(const std::vector<std::string>& argomenti,
         } else if (a == "--train-number") {
           o.nomi.numero_treno = valore();
         } else if (a == "--no-plan") {
-          o.piano = false;
+          o.planimetria = false;
         } else if (a == "--json") {
           o.json = true;
         } else if (a == "--strict") {
@@ -181,15 +181,15 @@ void compila(const OpzioniCompile& o, EsitoComando& e, std::ostream& err, platfo
     if (guasto->non_file) throw UsoErrato{guasto->testo};
     if (!guasto->troppo_grande) return fallita(e, {guasto->testo});
     e.stato = kUscitaTroppoGrande;
-    e.errore = guasto->testo + " (give --max-input to raise the bound); no file written";
-    e.messaggio = e.errore;
+    e.fallimento = guasto->testo + " (give --max-input to raise the bound); no file written";
+    e.messaggio = e.fallimento;
     return;
   }
 
   RouteModel modello;
   modello.nomi = o.nomi;
   EsitoCompilazione esito;
-  memorizza_percorso(modello, o.piano ? 1 : 0, descrizioni, esito);
+  memorizza_percorso(modello, o.planimetria, descrizioni, esito);
   // What the reading found is told even when the writing fails.
   riporta_diagnosi(esito.diagnosi, e);
   e.avvertenze = esito.avvertenze;
@@ -227,14 +227,14 @@ int riporta_compile(const EsitoComando& e, bool json, std::ostream& out, std::os
   for (const Avvertenza& a : e.avvertenze) err << riga_avvertenza(a) << "\n";
   switch (e.stato) {
     case kUscitaErroreFatale:
-      err << " Errore n. " << e.fatale << "\n";
+      err << testo_errore_fatale(e.fatale) << "\n";
       if (const Codice* c = trova_errore_fatale(e.fatale))
         scrivi_errore(err, std::string(c->frase) + ". " + std::string(c->rimedio));
       break;
-    case kUscitaUsoErrato: uso_errato(err, *e.errore, comando); break;
+    case kUscitaUsoErrato: uso_errato(err, *e.fallimento, comando); break;
     case kUscitaDiagnosi: err << riga_diagnosi(e) << "\n"; break;
     case kUscitaErroreSistema:
-    case kUscitaTroppoGrande: scrivi_errore(err, *e.errore); break;
+    case kUscitaTroppoGrande: scrivi_errore(err, *e.fallimento); break;
     default: break;
   }
   if (const std::optional<std::string> tenuti = riga_tenuti(e)) scrivi_errore(err, *tenuti);
@@ -244,7 +244,7 @@ int riporta_compile(const EsitoComando& e, bool json, std::ostream& out, std::os
 EsitoComando esito_uso_errato(std::string messaggio) {
   EsitoComando e;
   e.stato = kUscitaUsoErrato;
-  e.errore = std::move(messaggio);
+  e.fallimento = std::move(messaggio);
   return e;
 }
 

@@ -22,7 +22,7 @@ struct OpzioniCompile {
   OrigineDescrizione linea, treno;
   std::filesystem::path uscita = ".";
   NomiScenario nomi = nomi_predefiniti();
-  bool piano = true;
+  bool planimetria = true;
   bool json = false;
   bool rigoroso = false;
   bool aspetta = true;

@@ -11,6 +11,7 @@
 #include "authoring/outcome/diagnostic_messages.h"
 #include "authoring/outcome/display_text.h"
 #include "decompile/decompila.h"
+#include "model/catalogo_codici.h"
 #include "platform/output_set.h"
 #include "platform/platform.h"
 
@@ -71,7 +72,7 @@ struct EsitoDecompile {
   /// when it has nothing to say) and its warnings.
   std::optional<std::string> diagnosi;
   std::vector<Avvertenza> avvertenze;
-  std::optional<std::string> errore;
+  std::optional<std::string> fallimento;
 };
 
 std::string in_parole(const Differenza& d) {
@@ -105,16 +106,16 @@ std::string json_decompile(const EsitoDecompile& e) {
                         ", \"line\": " + std::to_string(a.riga) +
                         ", \"message\": " + json_stringa(a.messaggio) + "}";
                }) +
-         ", \"exit_status\": " + std::to_string(e.stato) + ", \"error\": " + o_null(e.errore) +
+         ", \"exit_status\": " + std::to_string(e.stato) + ", \"error\": " + o_null(e.fallimento) +
          "}\n";
 }
 
 /// The outcome on stdout (the JSON) and stderr.
 int riporta(const EsitoDecompile& e, const Opzioni& o, std::ostream& out, std::ostream& err) {
   if (o.json) out << json_decompile(e);
-  if (e.stato == kUscitaUsoErrato) return uso_errato(err, *e.errore, "decompile");
-  if (e.errore) {
-    scrivi_errore(err, *e.errore);
+  if (e.stato == kUscitaUsoErrato) return uso_errato(err, *e.fallimento, "decompile");
+  if (e.fallimento) {
+    scrivi_errore(err, *e.fallimento);
     return e.stato;
   }
   for (const Avvertenza& a : e.avvertenze)
@@ -165,13 +166,13 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
         e.stato = kUscitaErroreSistema;
         break;
     }
-    e.errore = p->messaggio + "; nothing written";
+    e.fallimento = p->messaggio + "; nothing written";
     return e;
   }
   ScenarioCompilato& s = std::get<ScenarioCompilato>(letto);
   if (std::optional<std::string> perche = fuori_da_ogni_descrizione(s)) {
     e.stato = kUscitaFileGuasto;
-    e.errore = *perche + "; nothing written";
+    e.fallimento = *perche + "; nothing written";
     return e;
   }
   const Decompilato d = decompila(std::move(s), curve, platform::path_to_utf8(o.cartella));
@@ -186,7 +187,7 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
   }
   if (!scritta.ok()) {
     e.stato = kUscitaErroreSistema;
-    e.errore = scritta.error().text + "; no file written";
+    e.fallimento = scritta.error().text + "; no file written";
     return e;
   }
   uscita.scritta();
@@ -201,8 +202,8 @@ EsitoDecompile decompila_cartella(const Opzioni& o, std::ostream& err, platform:
     e.avvertenze.push_back(std::move(a));
   }
   if (c.errore_fatale != 0) {
-    e.diagnosi = "compile of the descriptions stops at a taken stamp field (Errore n. " +
-                 std::to_string(c.errore_fatale) + ")";
+    e.diagnosi = "compile of the descriptions stops at a taken stamp field (" +
+                 frase_errore_fatale(c.errore_fatale) + ")";
   } else if (c.diagnosi.codice_errore != 0) {
     std::string dove;
     if (!c.diagnosi.file.empty()) {
@@ -231,18 +232,18 @@ int comando_decompile(const std::vector<std::string>& argomenti, std::ostream& o
   } catch (const UsoErrato& u) {
     e = EsitoDecompile();
     e.stato = kUscitaUsoErrato;
-    e.errore = u.messaggio;
+    e.fallimento = u.messaggio;
   }
   return riporta(e, o, out, err);
 }
 
-int riporta_guasto_decompile(const std::vector<std::string>& argomenti, std::string errore,
+int riporta_guasto_decompile(const std::vector<std::string>& argomenti, std::string fallimento,
                              std::ostream& out, std::ostream& err) {
   Opzioni o;
   o.json = chiede_json(argomenti);
   EsitoDecompile e;
   e.stato = kUscitaErroreSistema;
-  e.errore = std::move(errore);
+  e.fallimento = std::move(fallimento);
   return riporta(e, o, out, err);
 }
 

@@ -17,7 +17,7 @@ int comando_decompile(const std::vector<std::string>& argomenti, std::ostream& o
 
 /// An unexpected failure of decompile (no memory): exit status 4, its JSON
 /// object too when the arguments ask for one.
-int riporta_guasto_decompile(const std::vector<std::string>& argomenti, std::string errore,
+int riporta_guasto_decompile(const std::vector<std::string>& argomenti, std::string fallimento,
                              std::ostream& out, std::ostream& err);
 
 }  // namespace tratta

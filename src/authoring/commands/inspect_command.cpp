@@ -116,7 +116,7 @@ bool stesso_file(const fs::path& a, const fs::path& b) {
 
 int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out,
                     std::ostream& err) {
-  std::optional<PianoLetto> piano;
+  std::optional<PlanimetriaLetta> planimetria;
   // With --points, the line file kept open once read under the folder's
   // lock, to be read again as the points are written, after the lock is let
   // go (a reader of standard output may take its time); nothing when a file
@@ -125,7 +125,7 @@ int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out
   return esegui(
       argomenti, true, false, err,
       [&](const Opzioni& o) -> LetturaLinea {
-        if (!o.punti) return leggi_piano(piano, false);
+        if (!o.punti) return leggi_planimetria(planimetria, false);
         return [&](const fs::path& file, ScenarioCompilato& s) -> std::optional<ProblemaLettura> {
           platform::FileResult<platform::FileReader> aperto = platform::FileReader::open(file);
           if (!aperto.ok())
@@ -136,10 +136,10 @@ int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out
                   *lettore, file, s,
                   [&] {
                     ++inizi;
-                    piano.emplace(false);
+                    planimetria.emplace(false);
                   },
-                  [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
-                    piano->metri(x, y, n);
+                  [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
+                    planimetria->metri(x, y, n);
                   }))
             return problema;
           if (inizi == 1) return std::nullopt;
@@ -151,15 +151,16 @@ int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out
       },
       [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
         if (!o.json) {
-          const std::string testo = elenco_scenario(s, piano);
+          const std::string testo = elenco_scenario(s, planimetria);
           out.write(testo.data(), static_cast<std::streamsize>(testo.size()));
           return kUscitaOk;
         }
-        if (!o.punti || !piano) {
-          scrivi_json_scenario(out, s, piano, nullptr);
+        if (!o.punti || !planimetria) {
+          scrivi_json_scenario(out, s, planimetria, nullptr);
           return kUscitaOk;
         }
-        const ScorriPunti punti = [&](const MetriPiano& metri) -> std::optional<ProblemaLettura> {
+        const ScorriPunti punti =
+            [&](const MetriPlanimetria& metri) -> std::optional<ProblemaLettura> {
           if (s.linea) {
             metri(s.linea->assi[0].data(), s.linea->assi[1].data(), s.linea->assi[0].size());
             return std::nullopt;
@@ -175,7 +176,7 @@ int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out
                                        "' changed while it was read"};
           return problema;
         };
-        if (auto problema = scrivi_json_scenario(out, s, piano, &punti)) {
+        if (auto problema = scrivi_json_scenario(out, s, planimetria, &punti)) {
           out.flush();
           scrivi_errore(err, problema->messaggio);
           return problema->tipo == ProblemaLettura::Tipo::kGuasto ? kUscitaFileGuasto
@@ -187,9 +188,10 @@ int comando_inspect(const std::vector<std::string>& argomenti, std::ostream& out
 
 int comando_view(const std::vector<std::string>& argomenti, std::ostream& out, std::ostream& err,
                  platform::Disk& disco) {
-  std::optional<PianoLetto> piano;
+  std::optional<PlanimetriaLetta> planimetria;
   return esegui(
-      argomenti, false, true, err, [&](const Opzioni&) { return leggi_piano(piano, true); },
+      argomenti, false, true, err,
+      [&](const Opzioni&) { return leggi_planimetria(planimetria, true); },
       [&](const Opzioni& o, const ScenarioCompilato& s) -> int {
         const fs::path pagina =
             o.uscita ? *o.uscita : o.cartella / platform::path_from_utf8(nome_pagina(s.nomi));
@@ -211,7 +213,8 @@ int comando_view(const std::vector<std::string>& argomenti, std::ostream& out, s
         CartellaUscita uscita(cartella);
         platform::FileStatus scritta = uscita.prepara(attesa_cartella(o.aspetta, cartella, err));
         if (scritta.ok())
-          scritta = replace_file(uscita.blocco(), pagina.filename(), pagina_percorso(s, piano), disco);
+          scritta = replace_file(uscita.blocco(), pagina.filename(),
+                                 pagina_percorso(s, planimetria), disco);
         if (!scritta.ok()) return guasto_sistema(err, scritta.error());
         uscita.scritta();
         out << visibile(platform::path_to_utf8(pagina), 4096) << "\n";

@@ -22,6 +22,7 @@
 #include "authoring/commands/commands.h"
 #include "model/coding.h"
 #include "model/scenario_files.h"
+#include "model/segmento.h"
 #include "model/windows1252.h"
 #include "testing/descriptions.h"
 #include "testing/scratch_dir.h"
@@ -121,7 +122,7 @@ const std::string kTrenoProva = descrizione(false);
 /// descriptions above.
 struct Scenario {
   testing::ScratchDir dir;
-  explicit Scenario(bool con_piano = true) {
+  explicit Scenario(bool con_planimetria = true) {
     testing::write_bytes(dir / "linea.txt", kLineaProva);
     testing::write_bytes(dir / "treno.txt", kTrenoProva);
     std::vector<std::string> a = {"compile",
@@ -133,7 +134,7 @@ struct Scenario {
                                   "Prova",
                                   "--train-number",
                                   "7"};
-    if (!con_piano) a.push_back("--no-plan");
+    if (!con_planimetria) a.push_back("--no-plan");
     const Esito e = esegui(a);
     EXPECT_EQ(e.stato, kUscitaOk) << e.err;
   }
@@ -163,13 +164,13 @@ T campo(const Json& record, const char* nome) {
 /// "Infinity", "-Infinity") for a double.
 void put_elemento(std::string& out, const Json& e) {
   if (e.is_null()) {
-    put_u16(out, static_cast<uint16_t>(TagPiano::kVuoto));
+    put_u16(out, static_cast<uint16_t>(TagPlanimetria::kVuoto));
     return;
   }
   // A double always carries a point or an exponent, so it never reads as
   // a whole number.
   if (e.is_number_integer()) {
-    put_u16(out, static_cast<uint16_t>(TagPiano::kIntero16));
+    put_u16(out, static_cast<uint16_t>(TagPlanimetria::kIntero16));
     put_i16(out, campo<int16_t>(Json{{"v", e}}, "v"));
     return;
   }
@@ -189,7 +190,7 @@ void put_elemento(std::string& out, const Json& e) {
     EXPECT_TRUE(e.is_number_float()) << e.dump();
     v = e.get<double>();
   }
-  put_u16(out, static_cast<uint16_t>(TagPiano::kDoppio));
+  put_u16(out, static_cast<uint16_t>(TagPlanimetria::kDoppio));
   put_f64(out, v);
 }
 
@@ -256,7 +257,7 @@ void scrivi_file_strani(const fs::path& dir) {
   RouteModel m;
   m.segmenti.assign(6, Segmento());
   m.segmenti[0] = {99, -1, 2, -3, 4, 5, 6, 7, 8, 9, 10};
-  m.segmenti[1] = {kStazione, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  m.segmenti[1] = {kMarcaStazione, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   m.segmenti[2] = {kCartello, 80, 0, 0, 0, 0, 0, 255, 255, 0, 255};
   m.segmenti[3] = {kSegnale, -32768, 32767, 100, 9, 255, 0, 0, 0, 0, 0};
   m.segmenti[4] = {kIndicatoreVmax, -5, 0, 0, 1000, 0, 0, 0, 0, 0, 0};
@@ -310,7 +311,7 @@ TEST(Inspect, JsonRebuildsTheFilesByteForByte) {
     std::function<void(const fs::path&)> prepara;
     std::string scenario, treno;
   };
-  const auto compila = [](const fs::path& dir, bool piano) {
+  const auto compila = [](const fs::path& dir, bool planimetria) {
     testing::write_bytes(dir / "l.txt", kLineaProva);
     testing::write_bytes(dir / "t.txt", kTrenoProva);
     std::vector<std::string> a = {"compile",
@@ -322,7 +323,7 @@ TEST(Inspect, JsonRebuildsTheFilesByteForByte) {
                                   "Prova",
                                   "--train-number",
                                   "7"};
-    if (!piano) a.push_back("--no-plan");
+    if (!planimetria) a.push_back("--no-plan");
     ASSERT_EQ(esegui(a).stato, kUscitaOk);
   };
   const Caso casi[] = {
@@ -568,9 +569,9 @@ TEST(Inspect, BadUseAndSystemFailures) {
 // The page shows one mark per event of the route file, each at its metre,
 // and loads nothing from anywhere else.
 TEST(View, OneMarkPerEventAndNothingFromOutside) {
-  for (bool con_piano : {true, false}) {
-    SCOPED_TRACE(con_piano ? "with a plan" : "without a plan");
-    Scenario s(con_piano);
+  for (bool con_planimetria : {true, false}) {
+    SCOPED_TRACE(con_planimetria ? "with a plan" : "without a plan");
+    Scenario s(con_planimetria);
     const Esito e = esegui({"view", s.cartella(), "--scenario", "Prova", "--train-number", "7"});
     ASSERT_EQ(e.stato, kUscitaOk) << e.err;
     const fs::path pagina = s.dir / "Prova_7.html";
@@ -589,7 +590,7 @@ TEST(View, OneMarkPerEventAndNothingFromOutside) {
         case kSegnale:
           attesi["signal"].insert(metro);
           break;
-        case kStazione:
+        case kMarcaStazione:
           attesi["station"].insert(metro);
           break;
         case kCartello:
@@ -611,7 +612,7 @@ TEST(View, OneMarkPerEventAndNothingFromOutside) {
     }
     attesi["height"] = {0};
     attesi["speed"] = {0};
-    if (con_piano) attesi["plan"] = {0};
+    if (con_planimetria) attesi["plan"] = {0};
     EXPECT_EQ(attesi["abatement"].size(), 7u);  // two from the train, five from the finishing pass
     for (const char* kind : {"plan", "height", "speed", "signal", "station", "sign", "indicator",
                              "slowdown", "abatement", "montagna"})
@@ -622,8 +623,12 @@ TEST(View, OneMarkPerEventAndNothingFromOutside) {
       EXPECT_EQ(html.find(esterno), std::string::npos) << esterno;
     for (size_t i = html.find("url("); i != std::string::npos; i = html.find("url(", i + 1))
       EXPECT_EQ(html[i + 4], '#');
-    EXPECT_EQ(html.find("No line file") != std::string::npos, !con_piano);
+    EXPECT_EQ(html.find("No line file") != std::string::npos, !con_planimetria);
     EXPECT_NE(html.find("CITT\xC3\x80 NUOVA"), std::string::npos);
+    // The script's scale is never finer than a segment, whose length the
+    // page carries.
+    EXPECT_NE(html.find(" data-segment=\"" + std::to_string(kMetriSegmento) + "\""),
+              std::string::npos);
   }
 }
 

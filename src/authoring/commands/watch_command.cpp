@@ -174,7 +174,7 @@ int comando_watch(const std::vector<std::string>& argomenti, std::ostream& out,
   auto fallita = [&](std::string testo) {
     EsitoComando e;
     e.stato = kUscitaErroreSistema;
-    e.errore = std::move(testo);
+    e.fallimento = std::move(testo);
     return riporta_compile(e, o.json, out, err, "watch");
   };
   // Opened before the first compile: a save made meanwhile is not lost.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "model/segmento.h"
 #include "model/valori_segnale.h"
 #include "model/windows1252.h"
 
@@ -129,13 +130,13 @@ std::vector<EventoPercorso> eventi_percorso(const std::vector<Segmento>& segment
     if (s.tipo == kNessuno || s.tipo == kMarcaMontagna) continue;
     EventoPercorso e;
     e.segmento = i;
-    e.metro = static_cast<int64_t>(i) * 50;
+    e.metro = posizione_di_segmento(static_cast<int64_t>(i));
     e.tipo = s.tipo;
     e.da = e.metro;
-    e.a = e.metro + 50;
+    e.a = e.metro + kMetriSegmento;
     switch (s.tipo) {
       case kSegnale:
-        e.scritto = e.metro - 50;
+        e.scritto = e.metro - kMetriSegmento;
         e.marca = TipoMarca::kSignal;
         e.testo = testo_segnale(s);
         break;
@@ -143,7 +144,7 @@ std::vector<EventoPercorso> eventi_percorso(const std::vector<Segmento>& segment
         e.testo = testo_rallentamento("slowdown end", s, true);
         break;
       case kInizioRallentamento: {
-        e.scritto = e.metro - 50;
+        e.scritto = e.metro - kMetriSegmento;
         e.marca = TipoMarca::kSlowdown;
         e.testo = testo_rallentamento("slowdown start", s, true);
         // The slowdown runs to its end mark; a start that replaced its own
@@ -153,8 +154,8 @@ std::vector<EventoPercorso> eventi_percorso(const std::vector<Segmento>& segment
                segmenti[k].tipo != kInizioRallentamento)
           ++k;
         if (k < segmenti.size() && segmenti[k].tipo == kFineRallentamento) {
-          e.a = static_cast<int64_t>(k) * 50 + 50;
-          e.testo += ", to " + numero(static_cast<int64_t>(k) * 50) + " m";
+          e.a = posizione_di_segmento(static_cast<int64_t>(k) + 1);
+          e.testo += ", to " + numero(posizione_di_segmento(static_cast<int64_t>(k))) + " m";
         } else {
           e.testo += ", no end mark";
         }
@@ -167,11 +168,11 @@ std::vector<EventoPercorso> eventi_percorso(const std::vector<Segmento>& segment
         e.testo = "slowdown pre-warning " + numero(s.valore1) + " of 4";
         break;
       case kIndicatoreVmax:
-        e.scritto = e.metro - 50;
+        e.scritto = e.metro - kMetriSegmento;
         e.marca = TipoMarca::kIndicator;
         e.testo = testo_indicatore(s);
         break;
-      case kStazione: {
+      case kMarcaStazione: {
         e.marca = TipoMarca::kStation;
         e.testo = testo_stazione(voci, s.valore1);
         if (s.valore1 >= 1 && s.valore1 <= kPrimaVoceCartelli) {
@@ -192,7 +193,7 @@ std::vector<EventoPercorso> eventi_percorso(const std::vector<Segmento>& segment
         e.testo = "code abatement without a value";
         break;
       case kCartello:
-        e.scritto = e.metro - 50;
+        e.scritto = e.metro - kMetriSegmento;
         e.marca = TipoMarca::kSign;
         e.testo = "sign " + testo_voce(voci, s.valore1);
         break;

@@ -93,15 +93,15 @@ void campo(JsonWriter& out, const char* sep, const char* nome, int64_t v) {
   out.intero(v);
 }
 
-void elemento(JsonWriter& out, const ElementoPiano& e) {
+void elemento(JsonWriter& out, const ElementoPlanimetria& e) {
   switch (e.tag) {
-    case TagPiano::kVuoto:
+    case TagPlanimetria::kVuoto:
       out += "null";
       return;
-    case TagPiano::kIntero16:
+    case TagPlanimetria::kIntero16:
       out.intero(static_cast<int64_t>(e.valore));
       return;
-    case TagPiano::kDoppio:
+    case TagPlanimetria::kDoppio:
       out.numero(e.valore);
       return;
   }
@@ -139,10 +139,10 @@ class PuntiJson {
  public:
   explicit PuntiJson(JsonWriter& out) : out_(out) {}
 
-  void metri(const ElementoPiano* x, const ElementoPiano* y, size_t n) {
+  void metri(const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
     for (size_t i = 0; i < n; ++i, ++m_) {
       out_ += m_ ? (m_ % 4 ? ", " : ",\n    ") : "\n    ";
-      if (x[i].tag == TagPiano::kVuoto && y[i].tag == TagPiano::kVuoto) {
+      if (x[i].tag == TagPlanimetria::kVuoto && y[i].tag == TagPlanimetria::kVuoto) {
         out_ += "null";
         continue;
       }
@@ -180,10 +180,9 @@ std::string numero_json(double v) {
   return t;
 }
 
-std::optional<ProblemaLettura> scrivi_json_scenario(std::ostream& out,
-                                                    const ScenarioCompilato& s,
-                                                    const std::optional<PianoLetto>& piano,
-                                                    const ScorriPunti* punti) {
+std::optional<ProblemaLettura> scrivi_json_scenario(
+    std::ostream& out, const ScenarioCompilato& s,
+    const std::optional<PlanimetriaLetta>& planimetria, const ScorriPunti* punti) {
   JsonWriter j(out);
   j += "{\"scenario\": " + json_stringa(s.nomi.nome_scenario) +
        ", \"train_number\": " + json_stringa(s.nomi.numero_treno) + ",\n";
@@ -194,22 +193,22 @@ std::optional<ProblemaLettura> scrivi_json_scenario(std::ostream& out,
        ", \"voci\": [";
   elenco_record(j, s.voci, kCampiVoce);
   j += "\n  ]},\n\"line\": ";
-  if (!piano) {
+  if (!planimetria) {
     j += "null}\n";
     return std::nullopt;
   }
   j += "{\"file\": " + json_stringa(platform::path_to_utf8(s.file_linea));
-  campo(j, ", ", "metri_totali", piano->metri_totali());
-  campo(j, ", \"elements\": {", "empty", static_cast<int64_t>(piano->conta(TagPiano::kVuoto)));
-  campo(j, ", ", "int16", static_cast<int64_t>(piano->conta(TagPiano::kIntero16)));
-  campo(j, ", ", "double", static_cast<int64_t>(piano->conta(TagPiano::kDoppio)));
+  campo(j, ", ", "metri_totali", planimetria->metri_totali());
+  campo(j, ", \"elements\": {", "empty",
+        static_cast<int64_t>(planimetria->conta(TagPlanimetria::kVuoto)));
+  campo(j, ", ", "int16", static_cast<int64_t>(planimetria->conta(TagPlanimetria::kIntero16)));
+  campo(j, ", ", "double", static_cast<int64_t>(planimetria->conta(TagPlanimetria::kDoppio)));
   j += '}';
   if (punti) {
     j += ",\n  \"points\": [";
     PuntiJson p(j);
-    if (auto problema = (*punti)([&p](const ElementoPiano* x, const ElementoPiano* y, size_t n) {
-          p.metri(x, y, n);
-        }))
+    if (auto problema = (*punti)([&p](const ElementoPlanimetria* x, const ElementoPlanimetria* y,
+                                      size_t n) { p.metri(x, y, n); }))
       return problema;
     j += "]";
   }

@@ -21,18 +21,17 @@ std::string numero_json(double v);
 
 /// Walks the plan's metres into `metri`, from the first, as the line file
 /// is read; the reading's problem when it cannot.
-using ScorriPunti = std::function<std::optional<ProblemaLettura>(const MetriPiano& metri)>;
+using ScorriPunti = std::function<std::optional<ProblemaLettura>(const MetriPlanimetria& metri)>;
 
 /// Writes to `out`, a piece at a time as it is made: {"scenario",
 /// "train_number", "route": {"file", "segmenti"}, "train": {"file",
-/// "voci"}, "line": null (no `piano`: no line file) or {"file",
+/// "voci"}, "line": null (no `planimetria`: no line file) or {"file",
 /// "metri_totali", "elements" and, with `punti`, "points": one [x, y] per
 /// metre as `punti` walks them, null where empty}}. Names are decoded from
 /// Windows-1252. The problem of the walk through the points, when it
 /// fails, after what was written until then.
-std::optional<ProblemaLettura> scrivi_json_scenario(std::ostream& out,
-                                                    const ScenarioCompilato& s,
-                                                    const std::optional<PianoLetto>& piano,
-                                                    const ScorriPunti* punti);
+std::optional<ProblemaLettura> scrivi_json_scenario(
+    std::ostream& out, const ScenarioCompilato& s,
+    const std::optional<PlanimetriaLetta>& planimetria, const ScorriPunti* punti);
 
 }  // namespace tratta

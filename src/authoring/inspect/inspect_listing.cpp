@@ -7,7 +7,7 @@
 #include "authoring/inspect/eventi_percorso.h"
 #include "authoring/inspect/tratti_percorso.h"
 #include "authoring/outcome/display_text.h"
-#include "model/rounding.h"
+#include "model/segmento.h"
 #include "model/windows1252.h"
 #include "platform/platform.h"
 
@@ -55,7 +55,8 @@ void righe_tratti(std::vector<Riga>& righe, const TrattiPercorso& t) {
   }
 }
 
-std::string sezione_file(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano) {
+std::string sezione_file(const ScenarioCompilato& s,
+                         const std::optional<PlanimetriaLetta>& planimetria) {
   const auto mostra = [](const std::filesystem::path& p) {
     return visibile(platform::path_to_utf8(p), kSenzaLimite);
   };
@@ -63,30 +64,32 @@ std::string sezione_file(const ScenarioCompilato& s, const std::optional<PianoLe
   std::string t = "Scenario " + visibile(s.nomi.nome_scenario) + ", train " +
                   visibile(s.nomi.numero_treno) + "\n";
   t += "  route file  " + mostra(s.file_percorso) + ": " + n(static_cast<int64_t>(segmenti)) +
-       " segments of 50 m (0 to " + n(static_cast<int64_t>(segmenti) - 1) + "), 0 m to " +
-       n(static_cast<int64_t>(segmenti) * 50) + " m\n";
+       " segments of " + n(kMetriSegmento) + " m (0 to " + n(static_cast<int64_t>(segmenti) - 1) +
+       "), 0 m to " + n(posizione_di_segmento(static_cast<int64_t>(segmenti))) + " m\n";
   t += "  train file  " + mostra(s.file_treno) + ": 87 slots\n";
-  if (!piano) {
+  if (!planimetria) {
     t += "  line file   " + mostra(s.file_linea) + ": none (compiled without a plan)\n";
   } else {
-    const PianoLetto& l = *piano;
+    const PlanimetriaLetta& l = *planimetria;
     t += "  line file   " + mostra(s.file_linea) + ": " + n(int64_t{l.metri_totali()} + 1) +
          " metres per axis (0 to " + n(l.metri_totali()) + "), " +
-         n(static_cast<int64_t>(l.conta(TagPiano::kDoppio))) + " computed elements, " +
-         n(static_cast<int64_t>(l.conta(TagPiano::kIntero16))) + " integer, " +
-         n(static_cast<int64_t>(l.conta(TagPiano::kVuoto))) + " empty\n";
-    if (round_half_even(l.metri_totali() / 50.0) != static_cast<double>(segmenti - 1))
+         n(static_cast<int64_t>(l.conta(TagPlanimetria::kDoppio))) + " computed elements, " +
+         n(static_cast<int64_t>(l.conta(TagPlanimetria::kIntero16))) + " integer, " +
+         n(static_cast<int64_t>(l.conta(TagPlanimetria::kVuoto))) + " empty\n";
+    if (static_cast<double>(segmento_di_tratto(l.metri_totali())) !=
+        static_cast<double>(segmenti - 1))
       t += "  note: the plan's " + n(l.metri_totali()) + " m do not give the route file's " +
            n(static_cast<int64_t>(segmenti)) +
            " segments: the line file may be left from an earlier compile\n";
   }
   t += "route length " + n(s.voci[kVoceGeneraliPercorso].fine) + " m as written (slot 84), " +
        n(static_cast<int64_t>(segmenti)) + " segments\n";
-  if (piano) {
-    if (const auto& ultimo = piano->ultimo())
-      t += "plan extent x from " + metri(piano->x0()) + " to " + metri(piano->x1()) +
-           " m, y from " + metri(piano->y0()) + " to " + metri(piano->y1()) + " m; last point (" +
-           metri(ultimo->x) + ", " + metri(ultimo->y) + ") at metre " + n(ultimo->metro) + "\n";
+  if (planimetria) {
+    if (const auto& ultimo = planimetria->ultimo())
+      t += "plan extent x from " + metri(planimetria->x0()) + " to " + metri(planimetria->x1()) +
+           " m, y from " + metri(planimetria->y0()) + " to " + metri(planimetria->y1()) +
+           " m; last point (" + metri(ultimo->x) + ", " + metri(ultimo->y) + ") at metre " +
+           n(ultimo->metro) + "\n";
     else
       t += "plan extent: the plan holds no point\n";
   }
@@ -162,8 +165,9 @@ std::string sezione_generali(const ScenarioCompilato& s) {
 
 }  // namespace
 
-std::string elenco_scenario(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano) {
-  return sezione_file(s, piano) + sezione_percorso(s) + sezione_voci(s) + sezione_generali(s);
+std::string elenco_scenario(const ScenarioCompilato& s,
+                            const std::optional<PlanimetriaLetta>& planimetria) {
+  return sezione_file(s, planimetria) + sezione_percorso(s) + sezione_voci(s) + sezione_generali(s);
 }
 
 }  // namespace tratta

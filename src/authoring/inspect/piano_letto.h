@@ -18,23 +18,23 @@
 
 namespace tratta {
 
-class PianoLetto {
+class PlanimetriaLetta {
  public:
   /// A plan gathered with its lines of points (`con_linee`) or only counted;
   /// `metri_attesi` is room to keep for the points, as the file's size
   /// tells it.
-  explicit PianoLetto(bool con_linee, size_t metri_attesi = 0)
+  explicit PlanimetriaLetta(bool con_linee, size_t metri_attesi = 0)
       : con_linee_(con_linee), metri_attesi_(metri_attesi) {}
 
   /// The elements of the next `n` metres of axis 0 (`x`) and of axis 1 (`y`).
-  void metri(const ElementoPiano* x, const ElementoPiano* y, size_t n);
+  void metri(const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n);
 
   /// The last metre of the plan: one less than the metres of an axis.
   int64_t metri_totali() const { return letti_ - 1; }
   /// Elements of both axes that carry `tag`.
-  size_t conta(TagPiano tag) const { return per_tag_[static_cast<size_t>(tag)]; }
+  size_t conta(TagPlanimetria tag) const { return per_tag_[static_cast<size_t>(tag)]; }
   /// The last metre whose point is drawn: both coordinates present and finite.
-  const std::optional<PuntoPiano>& ultimo() const { return ultimo_; }
+  const std::optional<PuntoPlanimetria>& ultimo() const { return ultimo_; }
   /// The smallest and largest coordinates of the points drawn (infinite
   /// when there is none).
   double x0() const { return x0_; }
@@ -46,10 +46,10 @@ class PianoLetto {
   /// coordinates are both present and finite: empty metres (the last two of
   /// every plan) and damaged values break the line. Only when gathered
   /// with its lines.
-  const std::vector<LineaPiano>& linee() const { return linee_; }
+  const std::vector<LineaPlanimetria>& linee() const { return linee_; }
   /// The point at metre `m`: none outside the plan, at an empty metre or
   /// where a value is not a finite number. Only when gathered with its lines.
-  std::optional<PuntoPiano> punto(int64_t m) const;
+  std::optional<PuntoPlanimetria> punto(int64_t m) const;
 
  private:
   bool con_linee_;
@@ -57,18 +57,18 @@ class PianoLetto {
   int64_t letti_ = 0;
   std::array<size_t, 6> per_tag_{};  // indexed by the tag's value
   bool in_linea_ = false;
-  std::optional<PuntoPiano> ultimo_;
+  std::optional<PuntoPlanimetria> ultimo_;
   double x0_ = INFINITY, x1_ = -INFINITY, y0_ = INFINITY, y1_ = -INFINITY;
-  std::vector<LineaPiano> linee_;
+  std::vector<LineaPlanimetria> linee_;
 };
 
 /// The plan of a line file decoded whole.
-PianoLetto piano_letto(const FileLinea& linea, bool con_linee);
+PlanimetriaLetta planimetria_letta(const FileLinea& linea, bool con_linee);
 
 /// The line file's reader for leggi_scenario_compilato that gathers its
-/// plan into `piano` as it is read, a piece at a time (with its lines of
-/// points when `con_linee`); `piano` stays empty when the folder holds no
+/// plan into `planimetria` as it is read, a piece at a time (with its lines of
+/// points when `con_linee`); `planimetria` stays empty when the folder holds no
 /// line file.
-LetturaLinea leggi_piano(std::optional<PianoLetto>& piano, bool con_linee);
+LetturaLinea leggi_planimetria(std::optional<PlanimetriaLetta>& planimetria, bool con_linee);
 
 }  // namespace tratta

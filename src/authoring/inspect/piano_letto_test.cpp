@@ -30,15 +30,17 @@ std::string file_di(const std::vector<std::optional<double>>& xs,
 }
 
 /// The plan of `byte` as inspect and view take it: walked a piece at a time.
-PianoLetto letto_a_pezzi(const std::string& byte) {
-  PianoLetto p(true, byte.size() / 20);
+PlanimetriaLetta letto_a_pezzi(const std::string& byte) {
+  PlanimetriaLetta p(true, byte.size() / 20);
   const EsitoScorrimento e = scorri_file_linea(
       byte.size(),
       [&](uint64_t offset, char* into, size_t n) {
         std::memcpy(into, byte.data() + offset, n);
         return true;
       },
-      [&](const ElementoPiano* x, const ElementoPiano* y, size_t n) { p.metri(x, y, n); });
+      [&](const ElementoPlanimetria* x, const ElementoPlanimetria* y, size_t n) {
+        p.metri(x, y, n);
+      });
   EXPECT_EQ(e, EsitoScorrimento::kLetto);
   return p;
 }
@@ -48,7 +50,7 @@ PianoLetto letto_a_pezzi(const std::string& byte) {
 // The plan taken a piece at a time is the plan of the file decoded whole:
 // lines that run across the pieces stay one, a damaged or empty metre
 // breaks them wherever it falls.
-TEST(PianoLetto, APieceAtATimeIsThePlanDecodedWhole) {
+TEST(PlanimetriaLetta, APieceAtATimeIsThePlanDecodedWhole) {
   const struct {
     const char* caso;
     int metri;
@@ -70,11 +72,12 @@ TEST(PianoLetto, APieceAtATimeIsThePlanDecodedWhole) {
     for (int m : c.rotti) ys[static_cast<size_t>(m)] = NAN;
     for (int m : c.vuoti) xs[static_cast<size_t>(m)] = ys[static_cast<size_t>(m)] = std::nullopt;
     const std::string byte = file_di(xs, ys);
-    const PianoLetto a_pezzi = letto_a_pezzi(byte);
-    const PianoLetto intero = piano_letto(decodifica_file_linea(byte, "f").valore, true);
+    const PlanimetriaLetta a_pezzi = letto_a_pezzi(byte);
+    const PlanimetriaLetta intero =
+        planimetria_letta(decodifica_file_linea(byte, "f").valore, true);
     EXPECT_EQ(a_pezzi.metri_totali(), c.metri - 1);
-    EXPECT_EQ(a_pezzi.conta(TagPiano::kVuoto), 2 * c.vuoti.size());
-    EXPECT_EQ(a_pezzi.conta(TagPiano::kDoppio), 2 * (c.metri - c.vuoti.size()));
+    EXPECT_EQ(a_pezzi.conta(TagPlanimetria::kVuoto), 2 * c.vuoti.size());
+    EXPECT_EQ(a_pezzi.conta(TagPlanimetria::kDoppio), 2 * (c.metri - c.vuoti.size()));
     ASSERT_EQ(a_pezzi.linee().size(), intero.linee().size());
     for (size_t i = 0; i < intero.linee().size(); ++i) {
       EXPECT_EQ(a_pezzi.linee()[i].front().metro, intero.linee()[i].front().metro);

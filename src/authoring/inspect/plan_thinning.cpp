@@ -12,7 +12,7 @@ namespace tratta {
 namespace {
 
 /// Squared distance of `p` from the stretch from `a` to `b`.
-double distanza2(const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) {
+double distanza2(const PuntoPlanimetria& p, const PuntoPlanimetria& a, const PuntoPlanimetria& b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double lunghezza2 = dx * dx + dy * dy;
   double t = 0.0;
@@ -26,15 +26,15 @@ double distanza2(const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) 
 
 }  // namespace
 
-void LineaPiano::riserva(size_t punti) {
+void LineaPlanimetria::riserva(size_t punti) {
   xy_.reserve(2 * punti);
   platform::prepare_memory(xy_.data(), xy_.capacity() * sizeof(double));
 }
 
-std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea) {
-  const PianoLetto piano = piano_letto(linea, true);
-  std::vector<std::vector<PuntoPiano>> linee;
-  for (const LineaPiano& l : piano.linee()) {
+std::vector<std::vector<PuntoPlanimetria>> linee_planimetria(const FileLinea& linea) {
+  const PlanimetriaLetta planimetria = planimetria_letta(linea, true);
+  std::vector<std::vector<PuntoPlanimetria>> linee;
+  for (const LineaPlanimetria& l : planimetria.linee()) {
     linee.emplace_back();
     for (size_t i = 0; i < l.size(); ++i) linee.back().push_back(l[i]);
   }
@@ -44,10 +44,10 @@ std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea) {
 namespace {
 
 template <typename Linea>
-std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
+std::vector<PuntoPlanimetria> dirada_linea(const Linea& linea, double tolleranza) {
   const size_t n = linea.size();
   if (n <= 2) {
-    std::vector<PuntoPiano> tutti;
+    std::vector<PuntoPlanimetria> tutti;
     for (size_t i = 0; i < n; ++i) tutti.push_back(linea[i]);
     return tutti;
   }
@@ -72,8 +72,8 @@ std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
   const double margine = 1e-9 * scala;
   std::vector<double> raggio(blocchi);
   for (size_t k = 0; k < blocchi; ++k) {
-    const PuntoPiano c0 = linea[k * kPunti];
-    const PuntoPiano c1 = linea[k * kPunti + kPunti - 1];
+    const PuntoPlanimetria c0 = linea[k * kPunti];
+    const PuntoPlanimetria c1 = linea[k * kPunti + kPunti - 1];
     double r2 = 0.0;
     for (size_t i = k * kPunti + 1; i + 1 < (k + 1) * kPunti; ++i)
       r2 = std::max(r2, distanza2(linea[i], c0, c1));
@@ -81,7 +81,7 @@ std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
   }
   /// Above the squared distance, as computed, of any point of block `k`
   /// from the stretch from `a` to `b`.
-  auto tetto = [&](size_t k, const PuntoPiano& a, const PuntoPiano& b) {
+  auto tetto = [&](size_t k, const PuntoPlanimetria& a, const PuntoPlanimetria& b) {
     const double d = std::max(std::sqrt(distanza2(linea[k * kPunti], a, b)),
                               std::sqrt(distanza2(linea[k * kPunti + kPunti - 1], a, b))) +
                      raggio[k] + 4 * margine;
@@ -97,7 +97,7 @@ std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
     da_vedere.pop_back();
     double massimo = -1.0;
     size_t lontano = a;
-    const PuntoPiano pa = linea[a], pb = linea[b];
+    const PuntoPlanimetria pa = linea[a], pb = linea[b];
     auto guarda = [&](size_t da, size_t a_) {
       for (size_t i = da; i < a_; ++i) {
         const double d = distanza2(linea[i], pa, pb);
@@ -143,7 +143,7 @@ std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
       da_vedere.push_back({lontano, b});
     }
   }
-  std::vector<PuntoPiano> out;
+  std::vector<PuntoPlanimetria> out;
   for (size_t i = 0; i < n; ++i)
     if (tenuto[i]) out.push_back(linea[i]);
   return out;
@@ -151,11 +151,12 @@ std::vector<PuntoPiano> dirada_linea(const Linea& linea, double tolleranza) {
 
 }  // namespace
 
-std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double tolleranza) {
+std::vector<PuntoPlanimetria> dirada(const std::vector<PuntoPlanimetria>& linea,
+                                     double tolleranza) {
   return dirada_linea(linea, tolleranza);
 }
 
-std::vector<PuntoPiano> dirada(const LineaPiano& linea, double tolleranza) {
+std::vector<PuntoPlanimetria> dirada(const LineaPlanimetria& linea, double tolleranza) {
   return dirada_linea(linea, tolleranza);
 }
 

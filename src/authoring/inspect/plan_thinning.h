@@ -13,7 +13,7 @@
 namespace tratta {
 
 /// A point of the plan: the metre it stands for and its two coordinates.
-struct PuntoPiano {
+struct PuntoPlanimetria {
   int64_t metro = 0;
   double x = 0.0, y = 0.0;
 };
@@ -21,17 +21,17 @@ struct PuntoPiano {
 /// A line of the plan as held: its first metre and the two coordinates of
 /// each metre from there, side by side (two thirds of the room of its
 /// points one by one).
-class LineaPiano {
+class LineaPlanimetria {
  public:
-  explicit LineaPiano(int64_t primo = 0) : primo_(primo) {}
+  explicit LineaPlanimetria(int64_t primo = 0) : primo_(primo) {}
   /// Room for `punti` points, its pages given at once.
   void riserva(size_t punti);
   void aggiungi(double x, double y) { xy_.push_back(x), xy_.push_back(y); }
   size_t size() const { return xy_.size() / 2; }
-  PuntoPiano operator[](size_t i) const {
+  PuntoPlanimetria operator[](size_t i) const {
     return {primo_ + static_cast<int64_t>(i), xy_[2 * i], xy_[2 * i + 1]};
   }
-  PuntoPiano front() const { return (*this)[0]; }
+  PuntoPlanimetria front() const { return (*this)[0]; }
 
  private:
   int64_t primo_;
@@ -41,12 +41,12 @@ class LineaPiano {
 /// The points of the plan, as lines: each a run of consecutive metres
 /// whose two coordinates are both present and finite. Empty metres (the
 /// last two of every plan) and damaged values break the line.
-std::vector<std::vector<PuntoPiano>> linee_piano(const FileLinea& linea);
+std::vector<std::vector<PuntoPlanimetria>> linee_planimetria(const FileLinea& linea);
 
 /// The points of `linea` to keep so that no point dropped lies farther than
 /// `tolleranza` from the line through the points kept; the first and the
 /// last point are always kept.
-std::vector<PuntoPiano> dirada(const std::vector<PuntoPiano>& linea, double tolleranza);
-std::vector<PuntoPiano> dirada(const LineaPiano& linea, double tolleranza);
+std::vector<PuntoPlanimetria> dirada(const std::vector<PuntoPlanimetria>& linea, double tolleranza);
+std::vector<PuntoPlanimetria> dirada(const LineaPlanimetria& linea, double tolleranza);
 
 }  // namespace tratta

@@ -9,11 +9,11 @@ namespace tratta {
 namespace {
 
 /// Distance of `p` from the line through `kept`.
-double distanza(const PuntoPiano& p, const std::vector<PuntoPiano>& kept) {
+double distanza(const PuntoPlanimetria& p, const std::vector<PuntoPlanimetria>& kept) {
   double migliore = INFINITY;
   for (size_t i = 0; i + 1 < kept.size(); ++i) {
-    const PuntoPiano& a = kept[i];
-    const PuntoPiano& b = kept[i + 1];
+    const PuntoPlanimetria& a = kept[i];
+    const PuntoPlanimetria& b = kept[i + 1];
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     const double t =
         l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
@@ -24,11 +24,12 @@ double distanza(const PuntoPiano& p, const std::vector<PuntoPiano>& kept) {
 
 /// A track that runs straight, turns through a curve and runs straight
 /// again, one point per metre, the way the plan is computed.
-std::vector<PuntoPiano> binario(double kappa, int64_t curva_da, int64_t curva_a, int64_t metri) {
-  std::vector<PuntoPiano> out = {{0, 0, 0}, {1, 0, 1}};
+std::vector<PuntoPlanimetria> binario(double kappa, int64_t curva_da, int64_t curva_a,
+                                      int64_t metri) {
+  std::vector<PuntoPlanimetria> out = {{0, 0, 0}, {1, 0, 1}};
   for (int64_t m = 2; m <= metri; ++m) {
-    const PuntoPiano& p1 = out[static_cast<size_t>(m - 1)];
-    const PuntoPiano& p2 = out[static_cast<size_t>(m - 2)];
+    const PuntoPlanimetria& p1 = out[static_cast<size_t>(m - 1)];
+    const PuntoPlanimetria& p2 = out[static_cast<size_t>(m - 2)];
     const double d0 = p1.x - p2.x, d1 = p1.y - p2.y;
     const double k = m > curva_da && m <= curva_a ? kappa : 0.0;
     out.push_back({m, p1.x + d0 + k * d1, p1.y + d1 - k * d0});
@@ -39,8 +40,9 @@ std::vector<PuntoPiano> binario(double kappa, int64_t curva_da, int64_t curva_a,
 /// The points that looking at every point between two kept ones keeps:
 /// the farthest first (the first of equal distances), while farther than
 /// the tolerance.
-std::vector<int64_t> tenuti_guardando_tutti(const std::vector<PuntoPiano>& l, double tolleranza) {
-  auto d2 = [](const PuntoPiano& p, const PuntoPiano& a, const PuntoPiano& b) {
+std::vector<int64_t> tenuti_guardando_tutti(const std::vector<PuntoPlanimetria>& l,
+                                            double tolleranza) {
+  auto d2 = [](const PuntoPlanimetria& p, const PuntoPlanimetria& a, const PuntoPlanimetria& b) {
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
     double t = 0.0;
     if (l2 > 0.0) {
@@ -77,14 +79,14 @@ std::vector<int64_t> tenuti_guardando_tutti(const std::vector<PuntoPiano>& l, do
 // Thinning passes over the blocks of points that cannot hold the farthest
 // point; what it keeps is what looking at every point keeps, ties and all.
 TEST(PlanThinning, KeepsWhatLookingAtEveryPointKeeps) {
-  std::vector<PuntoPiano> zigzag;
+  std::vector<PuntoPlanimetria> zigzag;
   for (int64_t m = 0; m < 5000; ++m)
     zigzag.push_back({m, static_cast<double>(m), (m / 700) % 2 ? 700.0 - m % 700 : m % 700 * 1.0});
-  std::vector<PuntoPiano> lontano = binario(0.0004, 1000, 60000, 90000);
-  for (PuntoPiano& p : lontano) p.x += 4e5, p.y -= 7e5;
+  std::vector<PuntoPlanimetria> lontano = binario(0.0004, 1000, 60000, 90000);
+  for (PuntoPlanimetria& p : lontano) p.x += 4e5, p.y -= 7e5;
   const struct {
     const char* caso;
-    std::vector<PuntoPiano> linea;
+    std::vector<PuntoPlanimetria> linea;
     double tolleranza;
   } casi[] = {
       {"a straight, every distance nought", binario(0, 0, 0, 20000), 0.5},
@@ -99,7 +101,7 @@ TEST(PlanThinning, KeepsWhatLookingAtEveryPointKeeps) {
   for (const auto& k : casi) {
     SCOPED_TRACE(k.caso);
     std::vector<int64_t> tenuti;
-    for (const PuntoPiano& p : dirada(k.linea, k.tolleranza)) tenuti.push_back(p.metro);
+    for (const PuntoPlanimetria& p : dirada(k.linea, k.tolleranza)) tenuti.push_back(p.metro);
     EXPECT_EQ(tenuti, tenuti_guardando_tutti(k.linea, k.tolleranza));
   }
 }
@@ -107,7 +109,7 @@ TEST(PlanThinning, KeepsWhatLookingAtEveryPointKeeps) {
 TEST(PlanThinning, KeepsEveryCurveWithinTheTolerance) {
   const struct {
     const char* caso;
-    std::vector<PuntoPiano> linea;
+    std::vector<PuntoPlanimetria> linea;
     double tolleranza;
     size_t al_piu;  // points kept at most
   } casi[] = {
@@ -125,7 +127,7 @@ TEST(PlanThinning, KeepsEveryCurveWithinTheTolerance) {
     EXPECT_EQ(tenuti.front().metro, k.linea.front().metro);
     EXPECT_EQ(tenuti.back().metro, k.linea.back().metro);
     double peggiore = 0;
-    for (const PuntoPiano& p : k.linea) peggiore = std::max(peggiore, distanza(p, tenuti));
+    for (const PuntoPlanimetria& p : k.linea) peggiore = std::max(peggiore, distanza(p, tenuti));
     EXPECT_LE(peggiore, k.tolleranza);
     for (size_t i = 1; i < tenuti.size(); ++i) EXPECT_LT(tenuti[i - 1].metro, tenuti[i].metro);
   }
@@ -135,11 +137,11 @@ TEST(PlanThinning, EmptyAndDamagedMetresBreakTheLine) {
   FileLinea l;
   const double valori[] = {0, 1, 2, NAN, 4, 5, 6, INFINITY, 8};
   for (double v : valori) {
-    const TagPiano tag = std::isnan(v) ? TagPiano::kVuoto : TagPiano::kDoppio;
-    l.assi[0].push_back({tag, tag == TagPiano::kVuoto ? 0.0 : v});
-    l.assi[1].push_back({TagPiano::kDoppio, v});
+    const TagPlanimetria tag = std::isnan(v) ? TagPlanimetria::kVuoto : TagPlanimetria::kDoppio;
+    l.assi[0].push_back({tag, tag == TagPlanimetria::kVuoto ? 0.0 : v});
+    l.assi[1].push_back({TagPlanimetria::kDoppio, v});
   }
-  const auto linee = linee_piano(l);
+  const auto linee = linee_planimetria(l);
   ASSERT_EQ(linee.size(), 3u);
   EXPECT_EQ(linee[0].size(), 3u);
   EXPECT_EQ(linee[1].front().metro, 4);

@@ -1,5 +1,7 @@
 #include "authoring/inspect/tratti_percorso.h"
 
+#include "model/segmento.h"
+
 namespace tratta {
 
 namespace {
@@ -10,9 +12,9 @@ std::vector<Tratto> tratti(const std::vector<Segmento>& segmenti, Campo campo) {
   std::vector<Tratto> out;
   for (size_t i = 0; i < segmenti.size(); ++i) {
     const uint8_t v = segmenti[i].*campo;
-    const int64_t da = static_cast<int64_t>(i) * 50;
+    const int64_t da = posizione_di_segmento(static_cast<int64_t>(i));
     if (out.empty() || out.back().valore != v) out.push_back({da, da, v, 0});
-    out.back().a = da + 50;
+    out.back().a = da + kMetriSegmento;
     out.back().marcatori += segmenti[i].tipo == kMarcaMontagna;
   }
   return out;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "compile/file_descriptions.h"
+#include "reader/description_source.h"
 #include "platform/byte_stream.h"
 
 namespace tratta {

@@ -89,13 +89,13 @@ std::string riga_fallimento(const EsitoComando& e) {
     case kUscitaOk:
     case kUscitaAvvertenze: return {};
     case kUscitaErroreFatale: {
-      std::string riga = " Errore n. " + std::to_string(e.fatale) +
-                         " (a stamp field was already taken); no file written";
+      std::string riga =
+          testo_errore_fatale(e.fatale) + " (a stamp field was already taken); no file written";
       if (const std::optional<std::string> r = rimedio(e)) riga += ". " + *r;
       return riga;
     }
     case kUscitaDiagnosi: return riga_diagnosi(e);
-    default: return visibile(e.errore.value_or("unexpected failure"), std::string::npos);
+    default: return visibile(e.fallimento.value_or("unexpected failure"), std::string::npos);
   }
 }
 
@@ -127,7 +127,7 @@ std::string json_esito(const EsitoComando& e) {
            ", \"line\": " + std::to_string(a.riga) + ", \"message\": " + json_stringa(a.messaggio) +
            "}";
   }
-  out += "], \"exit_status\": " + std::to_string(e.stato) + ", \"error\": " + testo(e.errore) +
+  out += "], \"exit_status\": " + std::to_string(e.stato) + ", \"error\": " + testo(e.fallimento) +
          "}\n";
   return out;
 }

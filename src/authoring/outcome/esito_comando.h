@@ -32,7 +32,7 @@ struct EsitoComando {
   std::vector<std::string> file_tenuti;
   std::optional<std::string> perche_tenuti;
   /// Bad use or a failure of the system: what went wrong.
-  std::optional<std::string> errore;
+  std::optional<std::string> fallimento;
   /// The reading's warnings.
   std::vector<Avvertenza> avvertenze;
 };

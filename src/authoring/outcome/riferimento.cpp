@@ -95,8 +95,8 @@ std::string riferimento_descrizioni() {
            (c.con_posizione ? "yes" : "") + " | " + std::string(c.rimedio) + " |\n";
   }
   for (const Codice& c : kErroriFatali)
-    out += "| " + std::to_string(c.numero) + " | \" Errore n. " + std::to_string(c.numero) +
-           "\": " + std::string(c.frase) + "; no file is written (exit status 1) | | " +
+    out += "| " + std::to_string(c.numero) + " | \"" + testo_errore_fatale(c.numero) + "\": " +
+           std::string(c.frase) + "; no file is written (exit status 1) | | " +
            std::string(c.rimedio) + " |\n";
   return out;
 }

@@ -10,6 +10,7 @@
 #include "authoring/outcome/html_text.h"
 #include "authoring/page/view_plan.h"
 #include "authoring/page/view_script.h"
+#include "model/segmento.h"
 #include "model/valori_segnale.h"
 #include "model/windows1252.h"
 
@@ -250,8 +251,9 @@ std::string marche_eventi(const Contenuto& c, const Scala& s) {
       }
       case TipoMarca::kSlowdown: {
         std::string dettagli = info;
-        if (e.segmento >= 24 && sc.segmenti[e.segmento - 24].tipo == kAvvisoRallentamento)
-          dettagli += "; warning at " + migliaia(e.metro - 1200) + " m";
+        constexpr size_t kAvviso = kMetriAvvisoRallentamento / kMetriSegmento;
+        if (e.segmento >= kAvviso && sc.segmenti[e.segmento - kAvviso].tipo == kAvvisoRallentamento)
+          dettagli += "; warning at " + migliaia(e.metro - kMetriAvvisoRallentamento) + " m";
         apri_marca(out, *e.marca, e.metro, s, dettagli, e.da, e.a);
         out += banda(e.metro, e.da, e.a, s, kRallentamenti.y0, kRallentamenti.y1, "slow") +
                "<text class=\"val\" x=\"2\" y=\"" + fisso(kRallentamenti.y1 - 4, 1) + "\">" +
@@ -292,7 +294,7 @@ std::string marche_montagna(const TrattiPercorso& t, const Scala& s) {
 std::vector<int> altri_luoghi(const Contenuto& c) {
   std::set<int> con_marca;
   for (const EventoPercorso& e : c.eventi)
-    if (e.tipo == kStazione) con_marca.insert(c.sc.segmenti[e.segmento].valore1);
+    if (e.tipo == kMarcaStazione) con_marca.insert(c.sc.segmenti[e.segmento].valore1);
   std::vector<int> out;
   for (const VoceInUso& u : voci_in_uso(c.sc.segmenti, c.sc.voci))
     if (!u.cartello && !con_marca.count(u.slot)) out.push_back(u.slot);
@@ -345,7 +347,7 @@ std::string sezione_profilo(const Contenuto& c, std::string& dati_script) {
          fisso(kDestra, 1) + " " + n(fine) + " " + fisso(kAsse, 1) + "\" data-lanes=\"" + corsie +
          "\" data-rows=\"" + fisso(kRigheNomi[0], 1) + " " + fisso(kRigheNomi[1], 1) + " " +
          fisso(kRigheNomi[2], 1) + " " + fisso(kRigheNomi[3], 1) +
-         "\" data-limit-top=\"" + n(limite_alto(t)) +
+         "\" data-limit-top=\"" + n(limite_alto(t)) + "\" data-segment=\"" + n(kMetriSegmento) +
          "\" role=\"img\" aria-label=\"the profile along the route\">";
   out += "<defs><clipPath id=\"plot\"><rect x=\"" + fisso(kSinistra - 1, 1) +
          "\" y=\"0\" width=\"" + fisso(kDestra - kSinistra + 2, 1) + "\" height=\"" +
@@ -398,15 +400,16 @@ std::string intestazione(const Contenuto& c) {
 
 }  // namespace
 
-std::string pagina_percorso(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano) {
+std::string pagina_percorso(const ScenarioCompilato& s,
+                            const std::optional<PlanimetriaLetta>& planimetria) {
   const Contenuto c{s, eventi_percorso(s.segmenti, s.voci), tratti_percorso(s.segmenti),
-                    static_cast<int64_t>(s.segmenti.size()) * 50};
+                    posizione_di_segmento(static_cast<int64_t>(s.segmenti.size()))};
   std::string dati;
   std::string corpo = intestazione(c);
   // The profile first, whole in the window with the header; the plan
   // below it.
   corpo += sezione_profilo(c, dati);
-  corpo += sezione_piano(s, piano, dati);
+  corpo += sezione_planimetria(s, planimetria, dati);
 
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" +

@@ -23,8 +23,9 @@ inline constexpr std::string_view kFirmaPagina = "<meta name=\"generator\" conte
 /// signal per signal segment, one station per station mark, one sign per
 /// sign, one indicator per indicator, one slowdown per slowdown start, one
 /// abatement per code abatement segment, one montagna per montagna stretch.
-/// The plan is `piano`, gathered with its lines as the line file was read
+/// The plan is `planimetria`, gathered with its lines as the line file was read
 /// (none when the folder holds no line file).
-std::string pagina_percorso(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano);
+std::string pagina_percorso(const ScenarioCompilato& s,
+                            const std::optional<PlanimetriaLetta>& planimetria);
 
 }  // namespace tratta

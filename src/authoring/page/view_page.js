@@ -52,6 +52,8 @@ window.addEventListener("unhandledrejection", (e) => pageError("error: " + e.rea
   for (const o of marks) if (o.val) o.width = o.val.getComputedTextLength();
   const limitLane = LANES.find((l) => l.kind === "speed");
   const VMAX = Number(svg.dataset.limitTop);
+  // The route's unit: the scale's step is never finer than a segment.
+  const SEGMENT = Number(svg.dataset.segment);
   const limitValues = document.getElementById("limit-values");
 
   let v0 = 0, v1 = END, pending = false;
@@ -59,7 +61,7 @@ window.addEventListener("unhandledrejection", (e) => pageError("error: " + e.rea
   function niceStep(span) {
     const raw = span / 9;
     const p = Math.pow(10, Math.floor(Math.log10(raw)));
-    for (const f of [1, 2, 5, 10]) if (f * p >= raw) return Math.max(50, f * p);
+    for (const f of [1, 2, 5, 10]) if (f * p >= raw) return Math.max(SEGMENT, f * p);
     return 10 * p;
   }
   function kmText(m, step) {

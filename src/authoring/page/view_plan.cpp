@@ -12,36 +12,38 @@ namespace {
 std::string n(int64_t v) { return std::to_string(v); }
 
 /// A label as SVG text, with `attributi` of its own.
-std::string testo(const TestoPiano& t, const std::string& attributi = {}) {
+std::string testo(const TestoPlanimetria& t, const std::string& attributi = {}) {
   return "<text x=\"" + fisso(t.x, 1) + "\" y=\"" + fisso(t.y, 1) + "\" font-size=\"" +
          fisso(t.dimensione, 3) + "\"" + attributi + (t.a_destra ? "" : " text-anchor=\"end\"") +
          ">" + html(t.testo) + "</text>";
 }
 
 /// A dot of radius `r` at `p`.
-std::string punto(const PuntoPiano& p, double r) {
+std::string punto(const PuntoPlanimetria& p, double r) {
   return "<circle cx=\"" + fisso(p.x, 1) + "\" cy=\"" + fisso(-p.y, 1) + "\" r=\"" + fisso(r, 3) +
          "\"/>";
 }
 
 }  // namespace
 
-std::string sezione_piano(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano,
-                          std::string& dati_script) {
+std::string sezione_planimetria(const ScenarioCompilato& s,
+                                const std::optional<PlanimetriaLetta>& planimetria,
+                                std::string& dati_script) {
   std::string out = "<section class=\"panel\" id=\"plan-panel\"><h2>Plan</h2>";
-  const auto g = piano ? geometria_piano(*piano) : std::nullopt;
+  const auto g = planimetria ? geometria_planimetria(*planimetria) : std::nullopt;
   if (!g) {
-    out += piano ? "<p class=\"missing\">The line file holds no point of the plan.</p></section>"
-                   : "<p class=\"missing\">No line file: this scenario was compiled without a plan "
-                     "(<code>--no-plan</code>), so there is no plan to draw. The profile below "
-                     "shows the rest.</p></section>";
+    out += planimetria
+               ? "<p class=\"missing\">The line file holds no point of the plan.</p></section>"
+               : "<p class=\"missing\">No line file: this scenario was compiled without a plan "
+                 "(<code>--no-plan</code>), so there is no plan to draw. The profile below "
+                 "shows the rest.</p></section>";
     dati_script += "const PLAN=null;\n";
     return out;
   }
-  const VistaPiano& v = g->vista;
+  const VistaPlanimetria& v = g->vista;
 
   out += "<svg id=\"plan\" style=\"height:" + fisso(v.altezza, 0) + "px\" viewBox=\"" +
-         fisso(v.vx, 1) + " " + fisso(v.vy, 1) + " " + fisso(kLarghezzaPiano * v.u, 1) + " " +
+         fisso(v.vx, 1) + " " + fisso(v.vy, 1) + " " + fisso(kLarghezzaPlanimetria * v.u, 1) + " " +
          fisso(v.altezza * v.u, 1) + "\" data-unit=\"" + fisso(v.u, 4) +
          "\" preserveAspectRatio=\"xMidYMid meet\" role=\"img\" aria-label=\"the plan of the route "
          "from above\">";
@@ -69,7 +71,7 @@ std::string sezione_piano(const ScenarioCompilato& s, const std::optional<PianoL
   out += "<polyline id=\"plan-view\" points=\"\"/><circle id=\"plan-here\" r=\"" +
          fisso(v.u * 5, 3) + "\" cx=\"0\" cy=\"0\" visibility=\"hidden\"/>";
 
-  const EtichettePiano e = etichette_piano(*piano, *g, s.segmenti, s.voci);
+  const EtichettePlanimetria e = etichette_planimetria(*planimetria, *g, s.segmenti, s.voci);
   out += "<g class=\"km\">";
   for (const SegnoKm& k : e.km) {
     out += punto(k.punto, kRaggioKm * v.u);
@@ -79,7 +81,7 @@ std::string sezione_piano(const ScenarioCompilato& s, const std::optional<PianoL
   // A station's name has a halo of the plan's background around it; every
   // place tells its name on hover, written or not.
   const std::string alone = " stroke-width=\"" + fisso(3 * v.u, 3) + "\"";
-  for (const LuogoPiano& l : e.luoghi) {
+  for (const LuogoPlanimetria& l : e.luoghi) {
     out += "<g class=\"" + std::string(l.stazione ? "st" : "junction") + "\"><title>" +
            html(l.nome) + "</title>" +
            punto(l.punto, (l.stazione ? kRaggioStazione : kRaggioLuogo) * v.u);

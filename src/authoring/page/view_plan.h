@@ -10,11 +10,12 @@
 
 namespace tratta {
 
-/// The panel's HTML from the plan `piano`, gathered with its lines (a note
+/// The panel's HTML from the plan `planimetria`, gathered with its lines (a note
 /// instead of a drawing when there is no line file); appends the plan's drawn points to `dati_script` as
 /// PLAN = [[[metre, x, -y], ...], ...] (null without a plan), from which
 /// the page's script highlights the stretch in view.
-std::string sezione_piano(const ScenarioCompilato& s, const std::optional<PianoLetto>& piano,
-                          std::string& dati_script);
+std::string sezione_planimetria(const ScenarioCompilato& s,
+                                const std::optional<PlanimetriaLetta>& planimetria,
+                                std::string& dati_script);
 
 }  // namespace tratta

@@ -18,7 +18,8 @@ FileLinea file_linea(const std::vector<std::optional<std::pair<double, double>>>
   for (const auto& p : punti)
     for (int a = 0; a < 2; ++a)
       f.assi[static_cast<size_t>(a)].push_back(
-          p ? ElementoPiano{TagPiano::kDoppio, a ? p->second : p->first} : ElementoPiano{});
+          p ? ElementoPlanimetria{TagPlanimetria::kDoppio, a ? p->second : p->first}
+            : ElementoPlanimetria{});
   return f;
 }
 
@@ -57,9 +58,9 @@ TEST(ViewPlanGeometry, ThePlanFillsItsBox) {
   for (const auto& c : casi) {
     SCOPED_TRACE(c.caso);
     const FileLinea f = file_linea(c.punti);
-    const auto g = geometria_piano(f);
+    const auto g = geometria_planimetria(f);
     ASSERT_TRUE(g);
-    const VistaPiano& v = g->vista;
+    const VistaPlanimetria& v = g->vista;
     EXPECT_GE(v.altezza, 260);
     EXPECT_LE(v.altezza, 460);
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -69,12 +70,12 @@ TEST(ViewPlanGeometry, ThePlanFillsItsBox) {
       x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
     }
     EXPECT_GE(x0, 0);
-    EXPECT_LE(x1, kLarghezzaPiano);
+    EXPECT_LE(x1, kLarghezzaPlanimetria);
     EXPECT_GE(y0, 0);
     EXPECT_LE(y1, v.altezza);
     // A plan of 100 m or more spans most of the box one way.
     if ((x1 - x0) * v.u >= 100 || (y1 - y0) * v.u >= 100) {
-      EXPECT_GE(std::max((x1 - x0) / kLarghezzaPiano, (y1 - y0) / v.altezza), 0.85);
+      EXPECT_GE(std::max((x1 - x0) / kLarghezzaPlanimetria, (y1 - y0) / v.altezza), 0.85);
     }
 
     size_t punti = 0;
@@ -88,8 +89,8 @@ TEST(ViewPlanGeometry, ThePlanFillsItsBox) {
     EXPECT_EQ(punti, c.punti.size() - static_cast<size_t>(std::count(c.punti.begin(),
                                                                       c.punti.end(), std::nullopt)));
   }
-  EXPECT_FALSE(geometria_piano(file_linea({std::nullopt, std::nullopt})));
-  EXPECT_FALSE(geometria_piano(FileLinea{}));
+  EXPECT_FALSE(geometria_planimetria(file_linea({std::nullopt, std::nullopt})));
+  EXPECT_FALSE(geometria_planimetria(FileLinea{}));
 }
 
 TEST(ViewPlanGeometry, APointOnlyWhereThePlanHasOne) {
@@ -102,15 +103,15 @@ TEST(ViewPlanGeometry, APointOnlyWhereThePlanHasOne) {
   } casi[] = {{-1, false}, {0, true}, {1, false}, {2, false}, {3, true}, {4, false}};
   for (const auto& c : casi) {
     SCOPED_TRACE(c.metro);
-    const auto p = punto_piano(f, c.metro);
+    const auto p = punto_planimetria(f, c.metro);
     ASSERT_EQ(p.has_value(), c.punto);
     if (p) {
       EXPECT_EQ(p->metro, c.metro);
     }
   }
-  EXPECT_EQ(punto_piano(f, 3)->x, 3.0);
-  EXPECT_EQ(punto_piano(f, 3)->y, 4.0);
-  EXPECT_FALSE(punto_piano(FileLinea{}, 0));
+  EXPECT_EQ(punto_planimetria(f, 3)->x, 3.0);
+  EXPECT_EQ(punto_planimetria(f, 3)->y, 4.0);
+  EXPECT_FALSE(punto_planimetria(FileLinea{}, 0));
 }
 
 }  // namespace tratta

@@ -119,11 +119,11 @@ class Occupato {
 /// holds, trying the sides in the order asked for.
 class Etichette {
  public:
-  Etichette(const VistaPiano& v, Occupato& occupato) : v_(v), occupato_(occupato) {}
+  Etichette(const VistaPlanimetria& v, Occupato& occupato) : v_(v), occupato_(occupato) {}
 
   /// `testo` at `corpo` px beside the dot of radius `r` at `p`: to its
   /// left or right first (`sinistra_prima`), then above or below.
-  std::optional<TestoPiano> poni(const PuntoPiano& p, double r, double corpo, double em,
+  std::optional<TestoPlanimetria> poni(const PuntoPlanimetria& p, double r, double corpo, double em,
                                  bool sinistra_prima, std::string testo) {
     const double w = larghezza_testo(testo, corpo, em);
     const double x = v_.px(p.x), y = v_.py(p.y);
@@ -150,30 +150,31 @@ class Etichette {
       const Riquadro q{x0, l.base - corpo * 0.95, x0 + w, l.base + corpo * 0.25};
       if (!occupato_.libero(q)) continue;
       occupato_.aggiungi(q.allargato(1));
-      return TestoPiano{v_.vx + l.x * v_.u, v_.vy + l.base * v_.u, corpo * v_.u, l.a_destra,
+      return TestoPlanimetria{v_.vx + l.x * v_.u, v_.vy + l.base * v_.u, corpo * v_.u, l.a_destra,
                         std::move(testo)};
     }
     return std::nullopt;
   }
 
  private:
-  const VistaPiano& v_;
+  const VistaPlanimetria& v_;
   Occupato& occupato_;
 };
 
 /// The box of a dot of radius `r` at `p`.
-Riquadro punto(const VistaPiano& v, const PuntoPiano& p, double r) {
+Riquadro punto(const VistaPlanimetria& v, const PuntoPlanimetria& p, double r) {
   return {v.px(p.x) - r, v.py(p.y) - r, v.px(p.x) + r, v.py(p.y) + r};
 }
 
 }  // namespace
 
-EtichettePiano etichette_piano(const PianoLetto& piano, const GeometriaPiano& g,
-                               const std::vector<Segmento>& segmenti,
-                               const std::array<Voce, kNumeroVoci>& voci) {
-  const VistaPiano& v = g.vista;
-  EtichettePiano out;
-  const int64_t ultimo_metro = piano.metri_totali();
+EtichettePlanimetria etichette_planimetria(const PlanimetriaLetta& planimetria,
+                                           const GeometriaPlanimetria& g,
+                                           const std::vector<Segmento>& segmenti,
+                                           const std::array<Voce, kNumeroVoci>& voci) {
+  const VistaPlanimetria& v = g.vista;
+  EtichettePlanimetria out;
+  const int64_t ultimo_metro = planimetria.metri_totali();
   // Kilometre marks along the route, two dozen at most.
   out.passo = 1000;
   for (int64_t p : {1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000, 500000}) {
@@ -185,28 +186,28 @@ EtichettePiano etichette_piano(const PianoLetto& piano, const GeometriaPiano& g,
   for (const VoceInUso& u : voci_in_uso(segmenti, voci)) {
     if (u.cartello) continue;
     const Voce& voce = voci[static_cast<size_t>(u.slot)];
-    const auto p = piano.punto(std::clamp<int64_t>(voce.posizione, 0, ultimo_metro));
+    const auto p = planimetria.punto(std::clamp<int64_t>(voce.posizione, 0, ultimo_metro));
     if (!p) continue;
     out.luoghi.push_back({*p, voce.tipo < 25, decode_windows1252(voce.nome), std::nullopt});
   }
   for (int64_t m = out.passo; m <= ultimo_metro; m += out.passo)
-    if (const auto p = piano.punto(m)) out.km.push_back({*p, std::nullopt});
+    if (const auto p = planimetria.punto(m)) out.km.push_back({*p, std::nullopt});
 
   // The track and every dot first: no label may cover them.
-  Occupato occupato(kLarghezzaPiano, v.altezza);
+  Occupato occupato(kLarghezzaPlanimetria, v.altezza);
   for (const LineaDisegnata& l : g.linee)
     for (size_t i = 0; i < l.punti.size(); ++i) {
-      const PuntoPiano& a = l.punti[i];
-      const PuntoPiano& b = l.punti[i + 1 < l.punti.size() ? i + 1 : i];
+      const PuntoPlanimetria& a = l.punti[i];
+      const PuntoPlanimetria& b = l.punti[i + 1 < l.punti.size() ? i + 1 : i];
       occupato.aggiungi(Tratto2{v.px(a.x), v.py(a.y), v.px(b.x), v.py(b.y)});
     }
-  for (const LuogoPiano& l : out.luoghi)
+  for (const LuogoPlanimetria& l : out.luoghi)
     occupato.aggiungi(punto(v, l.punto, l.stazione ? kRaggioStazione : kRaggioLuogo));
   for (const SegnoKm& k : out.km) occupato.aggiungi(punto(v, k.punto, kRaggioKm));
 
   // Stations' names in bold capitals, then the kilometres.
   Etichette etichette(v, occupato);
-  for (LuogoPiano& l : out.luoghi)
+  for (LuogoPlanimetria& l : out.luoghi)
     if (l.stazione)
       l.nome_scritto = etichette.poni(l.punto, kRaggioStazione, 12, 0.74, true, l.nome);
   for (SegnoKm& k : out.km)
@@ -215,10 +216,10 @@ EtichettePiano etichette_piano(const PianoLetto& piano, const GeometriaPiano& g,
   return out;
 }
 
-EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
+EtichettePlanimetria etichette_planimetria(const FileLinea& linea, const GeometriaPlanimetria& g,
                                const std::vector<Segmento>& segmenti,
                                const std::array<Voce, kNumeroVoci>& voci) {
-  return etichette_piano(piano_letto(linea, true), g, segmenti, voci);
+  return etichette_planimetria(planimetria_letta(linea, true), g, segmenti, voci);
 }
 
 }  // namespace tratta

@@ -18,7 +18,7 @@
 namespace tratta {
 
 /// A text on the plan, in the drawing's units (plan units, y turned over).
-struct TestoPiano {
+struct TestoPlanimetria {
   double x, y;        ///< where its baseline starts, or ends
   double dimensione;  ///< its font size
   bool a_destra;      ///< the text runs to the right of x, else it ends at x
@@ -27,17 +27,17 @@ struct TestoPiano {
 
 /// A station or another place of the route (a junction, a halt...) on the
 /// plan.
-struct LuogoPiano {
-  PuntoPiano punto;
+struct LuogoPlanimetria {
+  PuntoPlanimetria punto;
   bool stazione;                   ///< a station, named; else a place without a name
   std::string nome;                ///< UTF-8, for its details on hover
-  std::optional<TestoPiano> nome_scritto;  ///< none where it has no room
+  std::optional<TestoPlanimetria> nome_scritto;  ///< none where it has no room
 };
 
 /// A kilometre mark.
 struct SegnoKm {
-  PuntoPiano punto;
-  std::optional<TestoPiano> etichetta;  ///< none where it has no room
+  PuntoPlanimetria punto;
+  std::optional<TestoPlanimetria> etichetta;  ///< none where it has no room
 };
 
 /// The radii in pixels of the dots drawn for a station, another place and
@@ -50,20 +50,21 @@ inline constexpr double kRaggioKm = 2.4;
 /// and the stretch in view drawn over it in red.
 inline constexpr double kMargineTracciato = 4;
 
-struct EtichettePiano {
-  std::vector<LuogoPiano> luoghi;  ///< in slot order
+struct EtichettePlanimetria {
+  std::vector<LuogoPlanimetria> luoghi;  ///< in slot order
   int64_t passo;                   ///< metres from one kilometre mark to the next
   std::vector<SegnoKm> km;         ///< from the route's start
 };
 
-/// The labels for the plan `piano` (gathered with its lines) drawn as `g`,
+/// The labels for the plan `planimetria` (gathered with its lines) drawn as `g`,
 /// for the places of the slots in use; places and marks where the plan has
 /// no point are left out.
-EtichettePiano etichette_piano(const PianoLetto& piano, const GeometriaPiano& g,
-                               const std::vector<Segmento>& segmenti,
-                               const std::array<Voce, kNumeroVoci>& voci);
+EtichettePlanimetria etichette_planimetria(const PlanimetriaLetta& planimetria,
+                                           const GeometriaPlanimetria& g,
+                                           const std::vector<Segmento>& segmenti,
+                                           const std::array<Voce, kNumeroVoci>& voci);
 /// The same for a line file decoded whole.
-EtichettePiano etichette_piano(const FileLinea& linea, const GeometriaPiano& g,
+EtichettePlanimetria etichette_planimetria(const FileLinea& linea, const GeometriaPlanimetria& g,
                                const std::vector<Segmento>& segmenti,
                                const std::array<Voce, kNumeroVoci>& voci);
 

@@ -16,8 +16,8 @@ FileLinea tracciato(int metri, double rotta, double curva) {
   FileLinea f;
   double x = 0, y = 0;
   for (int m = 0; m < metri; ++m) {
-    f.assi[0].push_back({TagPiano::kDoppio, x});
-    f.assi[1].push_back({TagPiano::kDoppio, y});
+    f.assi[0].push_back({TagPlanimetria::kDoppio, x});
+    f.assi[1].push_back({TagPlanimetria::kDoppio, y});
     x += std::cos(rotta), y += std::sin(rotta), rotta += curva;
   }
   return f;
@@ -29,7 +29,7 @@ struct Box {
 
 /// The page's box of a label, in pixels, a little smaller than a browser
 /// draws it: the label must be clear of things even so.
-Box riquadro(const VistaPiano& v, const TestoPiano& t) {
+Box riquadro(const VistaPlanimetria& v, const TestoPlanimetria& t) {
   const double corpo = t.dimensione / v.u;
   const double w = static_cast<double>(t.testo.size()) * corpo * 0.6;
   const double x = (t.x - v.vx) / v.u, base = (t.y - v.vy) / v.u;
@@ -72,14 +72,14 @@ TEST(ViewPlanLabels, NoLabelCoversAnotherADotOrTheTrack) {
       Voce& v = voci[i + 1];
       v.tipo = 1, v.posizione = c.stazioni[i], v.nome = "STAZIONE " + std::to_string(i + 1);
     }
-    const auto g = geometria_piano(c.linea);
+    const auto g = geometria_planimetria(c.linea);
     ASSERT_TRUE(g);
-    const VistaPiano& v = g->vista;
-    const EtichettePiano e = etichette_piano(c.linea, *g, {}, voci);
+    const VistaPlanimetria& v = g->vista;
+    const EtichettePlanimetria e = etichette_planimetria(c.linea, *g, {}, voci);
     ASSERT_EQ(e.luoghi.size(), c.stazioni.size());
 
     std::vector<Box> scritti, punti;
-    for (const LuogoPiano& l : e.luoghi) {
+    for (const LuogoPlanimetria& l : e.luoghi) {
       const double x = v.px(l.punto.x), y = v.py(l.punto.y);
       punti.push_back({x - kRaggioStazione, y - kRaggioStazione, x + kRaggioStazione,
                        y + kRaggioStazione});
@@ -96,7 +96,7 @@ TEST(ViewPlanLabels, NoLabelCoversAnotherADotOrTheTrack) {
 
     for (size_t i = 0; i < scritti.size(); ++i) {
       const Box& b = scritti[i];
-      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= kLarghezzaPiano && b.y1 <= v.altezza)
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= kLarghezzaPlanimetria && b.y1 <= v.altezza)
           << "label " << i << " outside the box";
       for (size_t j = 0; j < i; ++j)
         EXPECT_FALSE(tocca(b, scritti[j])) << "labels " << i << ", " << j;

@@ -15,20 +15,21 @@ void pubblica_esito(PageServer& server, const EsitoComando& esito,
     server.pubblica(std::nullopt, json_esito(esito), riga_fallimento(esito));
     return;
   }
-  std::optional<PianoLetto> piano;
-  const auto letto = leggi_scenario_compilato(cartella, nomi, {}, leggi_piano(piano, true));
+  std::optional<PlanimetriaLetta> planimetria;
+  const auto letto =
+      leggi_scenario_compilato(cartella, nomi, {}, leggi_planimetria(planimetria, true));
   if (const ProblemaLettura* p = std::get_if<ProblemaLettura>(&letto)) {
     // Written, yet not to be read back (removed meanwhile, a disk that
     // fails): the page cannot show what the compile made.
     EsitoComando non_letto = esito;
     non_letto.stato = kUscitaErroreSistema;
-    non_letto.errore = p->messaggio;
+    non_letto.fallimento = p->messaggio;
     non_letto.messaggio = p->messaggio;
     server.pubblica(std::nullopt, json_esito(non_letto), riga_fallimento(non_letto));
     return;
   }
-  server.pubblica(pagina_percorso(std::get<ScenarioCompilato>(letto), piano), json_esito(esito),
-                  riga_fallimento(esito));
+  server.pubblica(pagina_percorso(std::get<ScenarioCompilato>(letto), planimetria),
+                  json_esito(esito), riga_fallimento(esito));
 }
 
 }  // namespace tratta
