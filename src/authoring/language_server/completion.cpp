@@ -32,7 +32,7 @@ nlohmann::json completion(const ServerState& s, const nlohmann::json& params) {
       return nlohmann::json::array();
   }
   nlohmann::json items = nlohmann::json::array();
-  for (const DefinizioneRecord& rec : record_della_descrizione(s.e_linea(*p))) {
+  for (const DefinizioneRecord& rec : record_della_descrizione(s.descrive_linea(*p))) {
     std::string snippet(rec.nome);
     int k = 1;
     for (const CampoRecord& c : rec.campi)

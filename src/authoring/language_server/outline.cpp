@@ -27,7 +27,7 @@ nlohmann::json outline(const ServerState& s, const nlohmann::json& params) {
   nlohmann::json out = nlohmann::json::array();
   if (!p) return out;
   const std::vector<std::string> r = s.righe_di(*p);
-  const auto records = record_della_descrizione(s.e_linea(*p));
+  const auto records = record_della_descrizione(s.descrive_linea(*p));
   for (size_t i = 0; i < r.size(); ++i) {
     const std::string& riga = r[i];
     const std::string_view inizio = spoglia(riga);

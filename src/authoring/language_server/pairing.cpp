@@ -17,7 +17,7 @@ constexpr std::chrono::seconds kRilistaInScrittura{1};
 
 }  // namespace
 
-bool Pairing::e_linea(const fs::path& p) const {
+bool Pairing::descrive_linea(const fs::path& p) const {
   if (fissa_) {
     if (p == fissa_->linea) return true;
     if (p == fissa_->treno) return false;

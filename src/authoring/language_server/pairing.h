@@ -37,7 +37,7 @@ class Pairing {
   /// From now on `c`'s two files pair with each other, whatever their names.
   void fissa(Coppia c) { fissa_ = std::move(c); }
   /// True when `p` is a line description (by the fixed pair, or its name).
-  bool e_linea(const std::filesystem::path& p) const;
+  bool descrive_linea(const std::filesystem::path& p) const;
   using Orologio = std::chrono::steady_clock;
   /// The pair `p` belongs to; nothing when it has none. A listing that
   /// names no partner is made again: at once when no time is given, else

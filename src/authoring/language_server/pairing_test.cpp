@@ -63,12 +63,12 @@ TEST(Pairing, AFixedPairWhateverItsNames) {
   Pairing coppie;
   const OpenDocuments aperti;
   coppie.fissa({"/x/uno.txt", "/x/due.txt"});
-  EXPECT_TRUE(coppie.e_linea("/x/uno.txt"));
-  EXPECT_FALSE(coppie.e_linea("/x/due.txt"));
+  EXPECT_TRUE(coppie.descrive_linea("/x/uno.txt"));
+  EXPECT_FALSE(coppie.descrive_linea("/x/due.txt"));
   ASSERT_TRUE(coppie.coppia_di("/x/due.txt", aperti));
   EXPECT_EQ(coppie.coppia_di("/x/due.txt", aperti)->linea, "/x/uno.txt");
-  EXPECT_TRUE(coppie.e_linea("/x/A_linea.txt"));
-  EXPECT_FALSE(coppie.e_linea("/x/A_1-.txt"));
+  EXPECT_TRUE(coppie.descrive_linea("/x/A_linea.txt"));
+  EXPECT_FALSE(coppie.descrive_linea("/x/A_1-.txt"));
   EXPECT_FALSE(coppie.coppia_di("/x/note.txt", aperti));
 }
 

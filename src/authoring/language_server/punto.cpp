@@ -16,7 +16,7 @@ std::optional<Punto> punto(const ServerState& s, const nlohmann::json& params) {
   const int n = position_number(params.at("position").at("line"));
   if (n < 0 || n >= static_cast<int>(r.size())) return std::nullopt;
   Punto out{*p, r[static_cast<size_t>(n)], n, nullptr};
-  out.record = record_della_riga(out.riga, record_della_descrizione(s.e_linea(*p)));
+  out.record = record_della_riga(out.riga, record_della_descrizione(s.descrive_linea(*p)));
   return out;
 }
 

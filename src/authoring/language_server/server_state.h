@@ -39,7 +39,7 @@ struct ServerState {
   /// The documents that were given diagnostics, so that a mend clears them.
   std::set<std::filesystem::path> con_diagnostica;
 
-  bool e_linea(const std::filesystem::path& p) const { return coppie.e_linea(p); }
+  bool descrive_linea(const std::filesystem::path& p) const { return coppie.descrive_linea(p); }
   /// The text of `p` as the compile reads it: the editor's buffer in
   /// Windows-1252, or the file's bytes.
   FileLetto testo_di(const std::filesystem::path& p) const;

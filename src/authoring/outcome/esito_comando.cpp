@@ -63,7 +63,7 @@ std::string testo_diagnosi(const EsitoComando& e) {
 }
 
 std::string testo_fatale(const EsitoComando& e) {
-  return "Errore n. " + std::to_string(e.fatale) +
+  return frase_errore_fatale(e.fatale) +
          ": a stamp field of segment 1 is already taken; no file would be written. " +
          rimedio(e).value_or("");
 }
