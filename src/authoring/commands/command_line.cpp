@@ -3,6 +3,7 @@
 #include "authoring/commands/commands.h"
 #include "authoring/commands/output_checks.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "platform/platform.h"
 #include "reader/chiavi.h"
 

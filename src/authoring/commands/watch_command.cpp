@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "authoring/commands/commands.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "authoring/page_server/page_server.h"
 #include "authoring/page_server/pubblica_esito.h"
 #include "platform/platform.h"
