@@ -17,6 +17,12 @@
 (function () {
   "use strict";
   const PAGE = Number(document.currentScript.dataset.livePage);
+  // The compile's exit statuses by name, as the server tells them.
+  const EXIT = Object.fromEntries(
+    document.currentScript.dataset.exitStatuses.split(" ").map((p) => {
+      const [name, n] = p.split("=");
+      return [name, Number(n)];
+    }));
   // Kept on the window, which outlives the documents written into it.
   const live = window.trattaLive || (window.trattaLive = { pages: 0, replacing: false });
   const body = document.body;
@@ -85,12 +91,12 @@
 
   // What the title says of each exit status of a compile that failed.
   const TITLES = {
-    1: "The scenario files cannot be written",
-    2: "The descriptions cannot be compiled",
-    3: "The descriptions do not compile",
-    4: "The scenario files could not be written",
-    5: "The descriptions drew warnings (--strict)",
-    6: "A description is too large",
+    [EXIT.fatal]: "The scenario files cannot be written",
+    [EXIT.bad_use]: "The descriptions cannot be compiled",
+    [EXIT.diagnostic]: "The descriptions do not compile",
+    [EXIT.system_error]: "The scenario files could not be written",
+    [EXIT.warnings]: "The descriptions drew warnings (--strict)",
+    [EXIT.too_large]: "A description is too large",
   };
 
   function showFailure(outcome, text) {
@@ -99,7 +105,7 @@
     const title = document.createElement("h2");
     title.textContent = TITLES[outcome.exit_status] || "The compile failed";
     box.append(title);
-    if (text && outcome.exit_status !== 5) {
+    if (text && outcome.exit_status !== EXIT.warnings) {
       const p = document.createElement("p");
       p.className = "diagnostic";
       p.textContent = text;
@@ -146,7 +152,7 @@
     if (!outcome || typeof outcome !== "object") {
       hideFailure();
       hideWarnings();
-    } else if (outcome.exit_status === 0) {
+    } else if (outcome.exit_status === EXIT.ok) {
       hideFailure();
       showWarnings(outcome);
     } else {
