@@ -1,7 +1,8 @@
 // The live part of the route page served while the author edits. It
 // listens to the server's events (/events): each tells, for the last
 // compile, the number of the page of "/", the compile's outcome (compile's
-// JSON) and the outcome in the words the watch prints. A page of another
+// JSON), the outcome in the words the watch prints and its warnings, each
+// line as the terminal prints it. A page of another
 // number is fetched and written into this window in place of this one: the
 // address, and with it the stretch in view (#FROM-TO), stays, and so does
 // the scroll position. A compile that failed is shown over the last good
@@ -71,19 +72,14 @@
   status.id = "live-status";
   body.append(overlay, panel, status);
 
-  // "file:line: " before a message, as far as the outcome names them.
-  function where(file, line) {
-    if (!file) return "";
-    return line ? `${file}:${line}: ` : `${file}: `;
-  }
-
-  // The warnings of an outcome as a list, each as the terminal prints it.
-  function warningList(outcome) {
-    const warnings = Array.isArray(outcome.warnings) ? outcome.warnings : [];
+  // The warnings of the last compile as a list, each line as the terminal
+  // prints it, which the server hands over made.
+  function warningList(lines) {
+    const warnings = Array.isArray(lines) ? lines : [];
     const list = document.createElement("ul");
-    for (const w of warnings) {
+    for (const line of warnings) {
       const item = document.createElement("li");
-      item.textContent = where(w.file, w.line) + "warning: " + w.message;
+      item.textContent = String(line);
       list.append(item);
     }
     return { list, count: warnings.length };
@@ -99,7 +95,7 @@
     [EXIT.too_large]: "A description is too large",
   };
 
-  function showFailure(outcome, text) {
+  function showFailure(outcome, text, warningLines) {
     const box = document.createElement("div");
     box.className = "box";
     const title = document.createElement("h2");
@@ -111,7 +107,7 @@
       p.textContent = text;
       box.append(p);
     }
-    const { list, count } = warningList(outcome);
+    const { list, count } = warningList(warningLines);
     if (count) box.append(list);
     const note = document.createElement("p");
     note.className = "note";
@@ -130,8 +126,8 @@
     body.dataset.liveFailure = "no";
   }
 
-  function showWarnings(outcome) {
-    const { list, count } = warningList(outcome);
+  function showWarnings(warningLines) {
+    const { list, count } = warningList(warningLines);
     if (!count) return hideWarnings();
     const title = document.createElement("h2");
     title.textContent = count === 1 ? "1 warning" : `${count} warnings`;
@@ -154,9 +150,10 @@
       hideWarnings();
     } else if (outcome.exit_status === EXIT.ok) {
       hideFailure();
-      showWarnings(outcome);
+      showWarnings(state.warning_lines);
     } else {
-      showFailure(outcome, typeof state.text === "string" ? state.text : outcome.message || outcome.error);
+      showFailure(outcome, typeof state.text === "string" ? state.text : outcome.message || outcome.error,
+                  state.warning_lines);
     }
   }
 
