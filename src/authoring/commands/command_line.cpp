@@ -10,7 +10,7 @@
 namespace tratta {
 
 std::vector<std::string> leggi_argomenti(const std::vector<std::string>& argomenti,
-                                         const LettoreOpzione& opzione) {
+                                         const OptionReader& opzione) {
   std::vector<std::string> posizionali;
   for (size_t i = 1; i < argomenti.size(); ++i) {
     const std::string& a = argomenti[i];

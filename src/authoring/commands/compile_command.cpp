@@ -92,7 +92,7 @@ bool scrivi_scenario(const OpzioniCompile& o, const RouteModel& modello, EsitoCo
 }  // namespace
 
 OpzioniCompile leggi_opzioni(const std::vector<std::string>& argomenti,
-                             const LettoreOpzione& altre) {
+                             const OptionReader& altre) {
   OpzioniCompile o;
   const std::vector<std::string> posizionali =
       leggi_argomenti(argomenti, [&](std::string_view a, const auto& valore) {
