@@ -62,6 +62,10 @@ verifica(angolari fails model/planimetria.cpp "#include <authoring/commands.h>\n
 verifica(su_di_uno fails model/planimetria.cpp "#include \"../authoring/commands.h\"\n")
 verifica(giu_e_su fails model/planimetria.cpp "#include \"model/../authoring/commands.h\"\n")
 verifica(virgolette fails model/planimetria.cpp "#include \"authoring/commands.h\"\n")
+verifica(su_di_uno_vero fails model/planimetria.cpp
+         "#include \"../authoring/commands/commands.h\"\n")
+verifica(giu_e_su_vero fails model/planimetria.cpp
+         "#include \"model/../authoring/commands/commands.h\"\n")
 verifica(spaziato fails model/planimetria.cpp "  #  include   <authoring/commands/commands.h>\n")
 verifica(intestazione fails model/route_model.hpp "#include \"authoring/commands.h\"\n")
 verifica(risorsa fails model/versione.rc "#include \"authoring/commands.h\"\n")
