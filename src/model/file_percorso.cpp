@@ -14,7 +14,7 @@ constexpr size_t kRecordPerPezzo = 16384 / kByteRecordPercorso;
 
 }  // namespace
 
-void scrivi_file_percorso(const RouteModel& modello, const ScritturaPosizionata& scrivi) {
+void scrivi_file_percorso(const RouteModel& modello, const PositionedWrite& scrivi) {
   std::string pezzo;
   pezzo.reserve(kRecordPerPezzo * kByteRecordPercorso);
   uint64_t offset = 0;

@@ -45,7 +45,7 @@ std::string codifica_file_percorso(const RouteModel& modello);
 /// The same bytes given to `scrivi` a piece at a time, each piece at its
 /// offset, from one small buffer: a long route's file is never held in
 /// memory whole.
-void scrivi_file_percorso(const RouteModel& modello, const ScritturaPosizionata& scrivi);
+void scrivi_file_percorso(const RouteModel& modello, const PositionedWrite& scrivi);
 
 /// The segments of a route file: the file a whole number of records, at
 /// least one.

@@ -27,7 +27,7 @@ constexpr size_t kBytePezzo = 128 * 1024;
 class FlussoAsse {
  public:
   /// The axis's bytes go from `inizio` on, `byte` of them.
-  FlussoAsse(uint64_t inizio, uint64_t byte, const ScritturaPosizionata& scrivi)
+  FlussoAsse(uint64_t inizio, uint64_t byte, const PositionedWrite& scrivi)
       : buffer_(new char[kBytePezzo + kByteDoppio]), offset_(inizio), scrivi_(scrivi) {
     platform::prepare_memory(buffer_.get(),
                              static_cast<size_t>(std::min<uint64_t>(byte, kBytePezzo + kByteDoppio)));
@@ -84,7 +84,7 @@ class FlussoAsse {
   std::unique_ptr<char[]> buffer_;  // as many pages given ahead as the axis fills
   uint64_t offset_;                 // in the file, of the buffer's first byte
   size_t pieno_ = 0;
-  const ScritturaPosizionata& scrivi_;
+  const PositionedWrite& scrivi_;
 };
 
 /// The recurrence over the plan's stretches, from the seeds on, a run of
@@ -171,7 +171,7 @@ uint64_t Planimetria::byte_file_linea() const {
               vuoti * kByteVuoto);
 }
 
-void Planimetria::scrivi_file_linea(const ScritturaPosizionata& scrivi) const {
+void Planimetria::scrivi_file_linea(const PositionedWrite& scrivi) const {
   if (!dimensionata_ || metri_totali_ < 0) return;
   const uint64_t byte_asse = byte_file_linea() / 2;
   const size_t semi = metri_totali_ < 1 ? 1 : 2;

@@ -46,7 +46,7 @@ inline CoordinatePlanimetria punto_successivo(CoordinatePlanimetria a, Coordinat
 }
 
 /// Puts `byte` into the file being written, from byte `offset` on.
-using ScritturaPosizionata = std::function<void(uint64_t offset, std::string_view byte)>;
+using PositionedWrite = std::function<void(uint64_t offset, std::string_view byte)>;
 
 class Planimetria {
  public:
@@ -77,7 +77,7 @@ class Planimetria {
   /// Computes the points and writes the line file through `scrivi`, every
   /// byte of it once, each axis in pieces of 128 KiB that start on the
   /// file's 128 KiB boundaries (its first and last piece shorter).
-  void scrivi_file_linea(const ScritturaPosizionata& scrivi) const;
+  void scrivi_file_linea(const PositionedWrite& scrivi) const;
 
   /// The whole line file in memory: for tests and small plans.
   std::string file_linea() const;

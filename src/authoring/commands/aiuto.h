@@ -1,4 +1,4 @@
-// The program's help: one text, authoring/aiuto.txt, carried in the
+// The program's help: one text, aiuto.txt beside this file, carried in the
 // program as it is. --help prints it whole and `SUBCOMMAND --help` the
 // pieces of it that concern the subcommand; the manual page and the
 // manual of the Windows package are made from it at build time.

@@ -3,13 +3,14 @@
 #include "authoring/commands/commands.h"
 #include "authoring/commands/output_checks.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "platform/platform.h"
 #include "reader/chiavi.h"
 
 namespace tratta {
 
 std::vector<std::string> leggi_argomenti(const std::vector<std::string>& argomenti,
-                                         const LettoreOpzione& opzione) {
+                                         const OptionReader& opzione) {
   std::vector<std::string> posizionali;
   for (size_t i = 1; i < argomenti.size(); ++i) {
     const std::string& a = argomenti[i];

@@ -27,14 +27,14 @@ struct UsoErrato {
 /// Takes one option of a subcommand: returns false when it does not know
 /// `opzione`; `valore()` hands over the argument after it (bad use when
 /// there is none).
-using LettoreOpzione =
+using OptionReader =
     std::function<bool(std::string_view opzione, const std::function<const std::string&()>& valore)>;
 
 /// Walks the arguments after the subcommand's name (`argomenti[0]`): every
 /// argument that starts with "-" (but "-" alone) goes to `opzione`, an
 /// unknown one is bad use; the others are returned in order.
 std::vector<std::string> leggi_argomenti(const std::vector<std::string>& argomenti,
-                                         const LettoreOpzione& opzione);
+                                         const OptionReader& opzione);
 
 /// A size in bytes as an option gives it: a whole number of bytes, or of
 /// KiB, MiB or GiB with K, M or G after it (either case). Nothing when

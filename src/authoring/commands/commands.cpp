@@ -58,19 +58,6 @@ constexpr std::string_view kOpzioniDecompile[] = {"--out",   "--scenario", "--tr
                                                   "--help"};
 constexpr std::string_view kOpzioniLsp[] = {"--stdio", "--help"};
 
-/// The subcommands, whether compile's options are theirs, and their options.
-struct Sottocomando {
-  std::string_view nome;
-  bool opzioni_compile;
-  std::span<const std::string_view> opzioni;
-};
-constexpr Sottocomando kSottocomandi[] = {
-    {"emit", false, kOpzioniEmit},       {"compile", true, kOpzioniCompile},
-    {"watch", true, kOpzioniWatch},      {"inspect", false, kOpzioniInspect},
-    {"view", false, kOpzioniView},       {"decompile", false, kOpzioniDecompile},
-    {"lsp", false, kOpzioniLsp},
-};
-
 /// What the unexpected failure being handled was, in words. Called inside
 /// a catch block.
 std::string guasto_in_corso() {
@@ -115,12 +102,79 @@ int comando_emit(const std::vector<std::string>& argomenti, std::ostream& err,
   return kUscitaOk;
 }
 
+using Argomenti = std::vector<std::string>;
+
+int comando_lsp(const Argomenti& argomenti, std::ostream& out) {
+  if (argomenti.size() > 1 && argomenti[1] != "--stdio")
+    throw UsoErrato{"lsp takes no argument but --stdio"};
+  platform::binary_standard_streams();
+  const std::unique_ptr<platform::ByteStream> in = platform::standard_input_stream();
+  return serve_lsp(*in, out);
+}
+
+/// A failure of the system as compile tells it, on stdout too with --json.
+int guasto_compile(const Argomenti& argomenti, const std::string& fallimento, std::ostream& out,
+                   std::ostream& err) {
+  EsitoComando e;
+  e.stato = kUscitaErroreSistema;
+  e.fallimento = fallimento;
+  return riporta_compile(e, chiede_json(argomenti), out, err);
+}
+
+/// The subcommands, in the help's order: the name, whether compile's
+/// options are theirs, their options, the run, and how an unexpected
+/// failure is told when it is not the plain message on stderr.
+struct Sottocomando {
+  std::string_view nome;
+  bool opzioni_compile;
+  std::span<const std::string_view> opzioni;
+  int (*esegui)(const Argomenti&, std::ostream& out, std::ostream& err, platform::Disk&);
+  int (*riporta_guasto)(const Argomenti&, const std::string& fallimento, std::ostream& out,
+                        std::ostream& err) = nullptr;
+};
+constexpr Sottocomando kSottocomandi[] = {
+    {"emit", false, kOpzioniEmit,
+     [](const Argomenti& a, std::ostream&, std::ostream& err, platform::Disk& d) {
+       return comando_emit(a, err, d);
+     }},
+    {"compile", true, kOpzioniCompile, comando_compile, guasto_compile},
+    {"watch", true, kOpzioniWatch,
+     [](const Argomenti& a, std::ostream& out, std::ostream& err, platform::Disk& d) {
+       return comando_watch(a, out, err, d);
+     },
+     guasto_compile},
+    {"inspect", false, kOpzioniInspect,
+     [](const Argomenti& a, std::ostream& out, std::ostream& err, platform::Disk&) {
+       return comando_inspect(a, out, err);
+     }},
+    {"view", false, kOpzioniView, comando_view},
+    {"decompile", false, kOpzioniDecompile, comando_decompile,
+     [](const Argomenti& a, const std::string& fallimento, std::ostream& out, std::ostream& err) {
+       return riporta_guasto_decompile(a, fallimento, out, err);
+     }},
+    {"lsp", false, kOpzioniLsp,
+     [](const Argomenti& a, std::ostream& out, std::ostream&, platform::Disk&) {
+       return comando_lsp(a, out);
+     }},
+};
+
+const Sottocomando* sottocomando_di(std::string_view nome) {
+  for (const Sottocomando& c : kSottocomandi)
+    if (c.nome == nome) return &c;
+  return nullptr;
+}
+
 }  // namespace
 
 std::span<const std::string_view> opzioni_di(std::string_view sottocomando) {
-  for (const Sottocomando& c : kSottocomandi)
-    if (c.nome == sottocomando) return c.opzioni;
-  return {};
+  const Sottocomando* c = sottocomando_di(sottocomando);
+  return c ? c->opzioni : std::span<const std::string_view>{};
+}
+
+std::vector<std::string_view> sottocomandi() {
+  std::vector<std::string_view> nomi;
+  for (const Sottocomando& c : kSottocomandi) nomi.push_back(c.nome);
+  return nomi;
 }
 
 int esegui_comando(const std::vector<std::string>& argomenti, std::ostream& out,
@@ -135,27 +189,14 @@ int esegui_comando(const std::vector<std::string>& argomenti, std::ostream& out,
       out << kVersione << "\n";
       return kUscitaOk;
     }
-    // SUBCOMMAND --help (or -h) anywhere among its arguments.
-    for (const Sottocomando& c : kSottocomandi) {
-      if (comando != c.nome) continue;
+    if (const Sottocomando* c = sottocomando_di(comando)) {
+      // SUBCOMMAND --help (or -h) anywhere among its arguments.
       if (std::find(argomenti.begin() + 1, argomenti.end(), "--help") != argomenti.end() ||
           std::find(argomenti.begin() + 1, argomenti.end(), "-h") != argomenti.end()) {
-        out << aiuto_di(c.nome, c.opzioni_compile);
+        out << aiuto_di(c->nome, c->opzioni_compile);
         return kUscitaOk;
       }
-    }
-    if (comando == "emit") return comando_emit(argomenti, err, disco);
-    if (comando == "compile") return comando_compile(argomenti, out, err, disco);
-    if (comando == "watch") return comando_watch(argomenti, out, err, disco);
-    if (comando == "inspect") return comando_inspect(argomenti, out, err);
-    if (comando == "view") return comando_view(argomenti, out, err, disco);
-    if (comando == "decompile") return comando_decompile(argomenti, out, err, disco);
-    if (comando == "lsp") {
-      if (argomenti.size() > 1 && argomenti[1] != "--stdio")
-        throw UsoErrato{"lsp takes no argument but --stdio"};
-      platform::binary_standard_streams();
-      const std::unique_ptr<platform::ByteStream> in = platform::standard_input_stream();
-      return serve_lsp(*in, out);
+      return c->esegui(argomenti, out, err, disco);
     }
     // A mistyped subcommand: the closest one, when it is close.
     std::string_view vicino;
@@ -177,13 +218,10 @@ int esegui_comando(const std::vector<std::string>& argomenti, std::ostream& out,
     // The one place where an unexpected failure (no memory, above all)
     // becomes a failure of the system. The output sets it interrupted
     // have removed their temporaries and left the older files as they were.
-    EsitoComando e;
-    e.stato = kUscitaErroreSistema;
-    e.fallimento = guasto_in_corso() + "; no file written";
-    if (comando == "compile" || comando == "watch")
-      return riporta_compile(e, chiede_json(argomenti), out, err);
-    if (comando == "decompile") return riporta_guasto_decompile(argomenti, *e.fallimento, out, err);
-    scrivi_errore(err, *e.fallimento);
+    const std::string fallimento = guasto_in_corso() + "; no file written";
+    const Sottocomando* c = sottocomando_di(comando);
+    if (c && c->riporta_guasto) return c->riporta_guasto(argomenti, fallimento, out, err);
+    scrivi_errore(err, fallimento);
     return kUscitaErroreSistema;
   }
 }

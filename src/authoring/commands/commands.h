@@ -19,6 +19,10 @@ namespace tratta {
 /// closest of them.
 std::span<const std::string_view> opzioni_di(std::string_view sottocomando);
 
+/// The subcommands' names, in the help's order: the one table that the
+/// dispatch, the help's pieces and the suggestions of a mistyped name go by.
+std::vector<std::string_view> sottocomandi();
+
 /// Runs the subcommand named by `argomenti` (the program's arguments
 /// without its name, at least one) and returns the exit status; the files
 /// it writes go through `disco`. Never throws: whatever fails ends in an

@@ -505,6 +505,45 @@ TEST(Commands, SubcommandHelpAndMistypedNames) {
   }
 }
 
+// The table of subcommands against what else names them: the help's
+// usage has one entry for each, and the bash completion offers each, with
+// the options the table gives it.
+TEST(Sottocomandi, TheHelpAndTheCompletionNameTheSubcommandsOfTheTable) {
+  const std::vector<std::string_view> nomi = sottocomandi();
+  const std::set<std::string> tabella(nomi.begin(), nomi.end());
+  ASSERT_EQ(tabella.size(), nomi.size());
+
+  const std::string aiuto = esegui({"--help"}).out;
+  std::set<std::string> nella_guida;
+  std::istringstream righe(aiuto.substr(0, aiuto.find("\n\n")));
+  const std::regex voce("^  tratta_valle3 ([a-z]+)( .*)?$");
+  for (std::string riga; std::getline(righe, riga);) {
+    std::smatch m;
+    if (std::regex_match(riga, m, voce)) nella_guida.insert(m[1]);
+  }
+  EXPECT_EQ(nella_guida, tabella);
+
+  const std::string completamento = testing::read_bytes(
+      std::filesystem::path(TRATTA_DOCS_DIR) / "../packaging/bash-completion/tratta_valle3");
+  const auto parole = [](const std::string& testo) {
+    std::set<std::string> out;
+    std::istringstream in(testo);
+    for (std::string p; in >> p;) out.insert(p);
+    return out;
+  };
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(completamento, m, std::regex("compgen -W '([^']*)'")));
+  std::set<std::string> attese = tabella;
+  attese.insert({"--help", "--version"});
+  EXPECT_EQ(parole(m[1]), attese);
+  for (std::string_view nome : nomi) {
+    const std::regex caso("\n    " + std::string(nome) + "\\)\\s*options='([^']*)'");
+    ASSERT_TRUE(std::regex_search(completamento, m, caso)) << nome;
+    const std::span<const std::string_view> opzioni = opzioni_di(nome);
+    EXPECT_EQ(parole(m[1]), std::set<std::string>(opzioni.begin(), opzioni.end())) << nome;
+  }
+}
+
 // A compile that stops at a diagnostic leaves the last good set byte for
 // byte, and says which files it kept and why; --partial writes the files
 // as far as the descriptions were read.

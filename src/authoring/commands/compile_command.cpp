@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "authoring/commands/cartella_uscita.h"
-#include "authoring/commands/commands.h"
 #include "authoring/commands/output_checks.h"
 #include "authoring/outcome/diagnostic_messages.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "compile/memorizza_percorso.h"
 #include "model/catalogo_codici.h"
 #include "model/scenario_files.h"
@@ -92,7 +92,7 @@ bool scrivi_scenario(const OpzioniCompile& o, const RouteModel& modello, EsitoCo
 }  // namespace
 
 OpzioniCompile leggi_opzioni(const std::vector<std::string>& argomenti,
-                             const LettoreOpzione& altre) {
+                             const OptionReader& altre) {
   OpzioniCompile o;
   const std::vector<std::string> posizionali =
       leggi_argomenti(argomenti, [&](std::string_view a, const auto& valore) {

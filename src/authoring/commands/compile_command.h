@@ -41,7 +41,7 @@ struct OpzioniCompile {
 /// to compile's. Bad use (UsoErrato) when they are wrong or a description
 /// is missing.
 OpzioniCompile leggi_opzioni(const std::vector<std::string>& argomenti,
-                             const LettoreOpzione& altre = {});
+                             const OptionReader& altre = {});
 
 /// Reads, compiles and writes; the outcome goes into `e`. The files are
 /// replaced only when the compile has no diagnostic (warnings aside) or

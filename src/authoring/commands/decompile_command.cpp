@@ -6,10 +6,10 @@
 
 #include "authoring/commands/cartella_uscita.h"
 #include "authoring/commands/command_line.h"
-#include "authoring/commands/commands.h"
 #include "authoring/commands/compile_command.h"
 #include "authoring/outcome/diagnostic_messages.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "decompile/decompila.h"
 #include "model/catalogo_codici.h"
 #include "platform/output_set.h"

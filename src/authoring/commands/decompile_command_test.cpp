@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "authoring/commands/commands.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "model/file_names.h"
 #include "model/file_percorso.h"
 #include "testing/scratch_dir.h"

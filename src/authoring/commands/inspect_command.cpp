@@ -8,11 +8,11 @@
 
 #include "authoring/commands/cartella_uscita.h"
 #include "authoring/commands/command_line.h"
-#include "authoring/commands/commands.h"
 #include "authoring/inspect/inspect_json.h"
 #include "authoring/inspect/inspect_listing.h"
 #include "authoring/inspect/piano_letto.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "authoring/page/view_page.h"
 #include "decompile/scenario_compilato.h"
 #include "platform/file_reader.h"

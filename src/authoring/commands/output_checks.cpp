@@ -17,15 +17,15 @@ fs::path cartella_di(const fs::path& p) {
 
 /// A file that the run reads or writes, with its identity when it has one.
 struct FileVisto {
-  fs::path percorso;
+  fs::path path;
   bool da_standard_input = false;
   std::optional<platform::FileId> id;
 };
 
 FileVisto visto(const Ingresso& in) {
-  return {in.percorso, in.da_standard_input,
+  return {in.path, in.da_standard_input,
           in.da_standard_input ? platform::standard_input_identity()
-                               : platform::file_identity(in.percorso)};
+                               : platform::file_identity(in.path)};
 }
 
 FileVisto visto(const fs::path& uscita) {
@@ -38,8 +38,8 @@ bool stesso_file(const FileVisto& a, const FileVisto& b) {
   if (a.id && b.id) return *a.id == *b.id;
   if (a.da_standard_input || b.da_standard_input) return false;
   std::error_code ec1, ec2;
-  const fs::path pa = fs::absolute(a.percorso, ec1).lexically_normal();
-  const fs::path pb = fs::absolute(b.percorso, ec2).lexically_normal();
+  const fs::path pa = fs::absolute(a.path, ec1).lexically_normal();
+  const fs::path pb = fs::absolute(b.path, ec2).lexically_normal();
   return !ec1 && !ec2 && pa == pb;
 }
 
@@ -66,20 +66,20 @@ std::optional<std::string> ingresso_tra_le_uscite(const std::vector<Ingresso>& i
     letti.push_back(visto(in));
     for (const fs::path& u : uscite) {
       if (stesso_file(letti.back(), visto(u)))
-        return in.cosa + " " + citato(in.percorso) + " is the file " + citato(u) +
+        return in.cosa + " " + citato(in.path) + " is the file " + citato(u) +
                " that this run writes: it would be lost";
       if (in.da_standard_input) continue;
-      const auto id_cartella = platform::file_identity(cartella_di(in.percorso));
-      if (is_held_name_of(platform::path_to_utf8(in.percorso.filename()),
+      const auto id_cartella = platform::file_identity(cartella_di(in.path));
+      if (is_held_name_of(platform::path_to_utf8(in.path.filename()),
                         platform::path_to_utf8(u.filename())) &&
           id_cartella && id_cartella == platform::file_identity(cartella_di(u)))
-        return in.cosa + " " + citato(in.percorso) + " has the name of a temporary file of " +
+        return in.cosa + " " + citato(in.path) + " has the name of a temporary file of " +
                citato(u) + ", which this run removes";
     }
     for (std::size_t k = 0; k < i; ++k)
       if (stesso_file(letti.back(), letti[k]))
-        return in.cosa + " " + citato(in.percorso) + " is the same file as " + ingressi[k].cosa +
-               " " + citato(ingressi[k].percorso);
+        return in.cosa + " " + citato(in.path) + " is the same file as " + ingressi[k].cosa +
+               " " + citato(ingressi[k].path);
   }
   return std::nullopt;
 }

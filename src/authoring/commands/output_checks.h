@@ -13,7 +13,7 @@ namespace tratta {
 struct Ingresso {
   std::string cosa;
   /// For the standard input, its name in messages.
-  std::filesystem::path percorso;
+  std::filesystem::path path;
   /// Read from the standard input: the same file as an output when that
   /// is what it reads; it has no name of its own to compare.
   bool da_standard_input = false;

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "authoring/commands/commands.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "emitter/documents.h"
 #include "testing/descriptions.h"
 #include "testing/scratch_dir.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "authoring/commands/commands.h"
 #include "authoring/outcome/display_text.h"
+#include "authoring/outcome/stato_uscita.h"
 #include "authoring/page_server/page_server.h"
 #include "authoring/page_server/pubblica_esito.h"
 #include "platform/platform.h"
@@ -25,13 +25,13 @@ using Orologio = std::chrono::steady_clock;
 std::optional<std::string> descrizione_mancante(const OpzioniCompile& o) {
   const std::pair<const char*, const fs::path*> descrizioni[] = {
       {"the line description", &o.linea.percorso}, {"the train description", &o.treno.percorso}};
-  for (const auto& [cosa, percorso] : descrizioni) {
+  for (const auto& [cosa, path] : descrizioni) {
     std::error_code ec;
-    if (fs::exists(*percorso, ec)) continue;
-    const fs::path cartella = percorso->parent_path();
+    if (fs::exists(*path, ec)) continue;
+    const fs::path cartella = path->parent_path();
     if (!cartella.empty() && !fs::is_directory(cartella, ec))
       return "the folder " + citato(cartella) + " is gone; waiting for it";
-    return std::string(cosa) + " " + citato(*percorso) + " is missing; waiting for it to come back";
+    return std::string(cosa) + " " + citato(*path) + " is missing; waiting for it to come back";
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/outcome/stato_uscita.h"
 #include "model/diagnosi.h"
 #include "reader/avvertenza.h"
 
@@ -13,7 +14,7 @@ namespace tratta {
 
 /// How one compile ended.
 struct EsitoComando {
-  int stato = 0;  // the exit status
+  StatoUscita stato = kUscitaOk;  // the exit status
   /// The reader's last status and its position; none when nothing was read.
   std::optional<int> codice_errore, posizione_errore;
   /// The description and line the status names (UTF-8 path), when it does.

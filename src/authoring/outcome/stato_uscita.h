@@ -1,6 +1,10 @@
 // The exit statuses of the subcommands: what each number the program ends
-// with tells the author, a script or the editor.
+// with tells the author, a script or the editor, and the one table of them
+// with the names the route page's script reads them by (the page is handed
+// them as data, and the help's table is tested against them).
 #pragma once
+
+#include <string_view>
 
 namespace tratta {
 
@@ -17,6 +21,25 @@ enum StatoUscita {
   /// decompile: the descriptions are written, but compile makes some
   /// fields of the files otherwise from them
   kUscitaNonIdentico = 7,
+};
+
+/// An exit status and its name for the route page's script.
+struct NomeStatoUscita {
+  StatoUscita stato;
+  std::string_view nome;
+};
+
+/// Every exit status, once.
+inline constexpr NomeStatoUscita kStatiUscita[] = {
+    {kUscitaOk, "ok"},
+    {kUscitaErroreFatale, "fatal"},
+    {kUscitaUsoErrato, "bad_use"},
+    {kUscitaDiagnosi, "diagnostic"},
+    {kUscitaFileGuasto, "damaged_file"},
+    {kUscitaErroreSistema, "system_error"},
+    {kUscitaAvvertenze, "warnings"},
+    {kUscitaTroppoGrande, "too_large"},
+    {kUscitaNonIdentico, "not_identical"},
 };
 
 }  // namespace tratta

@@ -1,5 +1,6 @@
 #include "authoring/page/view_live.h"
 
+#include "authoring/outcome/stato_uscita.h"
 // Made at build time from view_live.js, beside this file.
 #include "authoring/page/view_live.js.h"
 
@@ -7,13 +8,23 @@ namespace tratta {
 
 namespace {
 
-/// The live script's element, which tells the script its page's number.
+/// The live script's element, which tells the script its page's number
+/// and the compile's exit statuses.
 std::string elemento_script(uint64_t numero) {
-  return "<script data-live-page=\"" + std::to_string(numero) + "\">\n" + std::string(script_live()) +
-         "</script>";
+  return "<script data-live-page=\"" + std::to_string(numero) + "\" data-exit-statuses=\"" +
+         stati_per_script() + "\">\n" + std::string(script_live()) + "</script>";
 }
 
 }  // namespace
+
+std::string stati_per_script() {
+  std::string out;
+  for (const NomeStatoUscita& s : kStatiUscita) {
+    if (!out.empty()) out += ' ';
+    out += std::string(s.nome) + '=' + std::to_string(s.stato);
+  }
+  return out;
+}
 
 std::string_view script_live() { return {kScriptLive, sizeof kScriptLive - 1}; }
 

@@ -22,6 +22,10 @@ std::string pagina_servita(std::string_view pagina, uint64_t numero);
 /// live script, which shows the failure (or that it waits for a compile).
 std::string pagina_in_attesa(uint64_t numero);
 
+/// The exit statuses as the live script reads them from its element
+/// (data-exit-statuses): "name=number" for each, apart by one blank.
+std::string stati_per_script();
+
 /// The live script (view_live.js), carried byte for byte.
 std::string_view script_live();
 

@@ -1,7 +1,8 @@
 // The live part of the route page served while the author edits. It
 // listens to the server's events (/events): each tells, for the last
 // compile, the number of the page of "/", the compile's outcome (compile's
-// JSON) and the outcome in the words the watch prints. A page of another
+// JSON), the outcome in the words the watch prints and its warnings, each
+// line as the terminal prints it. A page of another
 // number is fetched and written into this window in place of this one: the
 // address, and with it the stretch in view (#FROM-TO), stays, and so does
 // the scroll position. A compile that failed is shown over the last good
@@ -17,6 +18,12 @@
 (function () {
   "use strict";
   const PAGE = Number(document.currentScript.dataset.livePage);
+  // The compile's exit statuses by name, as the server tells them.
+  const EXIT = Object.fromEntries(
+    document.currentScript.dataset.exitStatuses.split(" ").map((p) => {
+      const [name, n] = p.split("=");
+      return [name, Number(n)];
+    }));
   // Kept on the window, which outlives the documents written into it.
   const live = window.trattaLive || (window.trattaLive = { pages: 0, replacing: false });
   const body = document.body;
@@ -65,19 +72,14 @@
   status.id = "live-status";
   body.append(overlay, panel, status);
 
-  // "file:line: " before a message, as far as the outcome names them.
-  function where(file, line) {
-    if (!file) return "";
-    return line ? `${file}:${line}: ` : `${file}: `;
-  }
-
-  // The warnings of an outcome as a list, each as the terminal prints it.
-  function warningList(outcome) {
-    const warnings = Array.isArray(outcome.warnings) ? outcome.warnings : [];
+  // The warnings of the last compile as a list, each line as the terminal
+  // prints it, which the server hands over made.
+  function warningList(lines) {
+    const warnings = Array.isArray(lines) ? lines : [];
     const list = document.createElement("ul");
-    for (const w of warnings) {
+    for (const line of warnings) {
       const item = document.createElement("li");
-      item.textContent = where(w.file, w.line) + "warning: " + w.message;
+      item.textContent = String(line);
       list.append(item);
     }
     return { list, count: warnings.length };
@@ -85,27 +87,27 @@
 
   // What the title says of each exit status of a compile that failed.
   const TITLES = {
-    1: "The scenario files cannot be written",
-    2: "The descriptions cannot be compiled",
-    3: "The descriptions do not compile",
-    4: "The scenario files could not be written",
-    5: "The descriptions drew warnings (--strict)",
-    6: "A description is too large",
+    [EXIT.fatal]: "The scenario files cannot be written",
+    [EXIT.bad_use]: "The descriptions cannot be compiled",
+    [EXIT.diagnostic]: "The descriptions do not compile",
+    [EXIT.system_error]: "The scenario files could not be written",
+    [EXIT.warnings]: "The descriptions drew warnings (--strict)",
+    [EXIT.too_large]: "A description is too large",
   };
 
-  function showFailure(outcome, text) {
+  function showFailure(outcome, text, warningLines) {
     const box = document.createElement("div");
     box.className = "box";
     const title = document.createElement("h2");
     title.textContent = TITLES[outcome.exit_status] || "The compile failed";
     box.append(title);
-    if (text && outcome.exit_status !== 5) {
+    if (text && outcome.exit_status !== EXIT.warnings) {
       const p = document.createElement("p");
       p.className = "diagnostic";
       p.textContent = text;
       box.append(p);
     }
-    const { list, count } = warningList(outcome);
+    const { list, count } = warningList(warningLines);
     if (count) box.append(list);
     const note = document.createElement("p");
     note.className = "note";
@@ -124,8 +126,8 @@
     body.dataset.liveFailure = "no";
   }
 
-  function showWarnings(outcome) {
-    const { list, count } = warningList(outcome);
+  function showWarnings(warningLines) {
+    const { list, count } = warningList(warningLines);
     if (!count) return hideWarnings();
     const title = document.createElement("h2");
     title.textContent = count === 1 ? "1 warning" : `${count} warnings`;
@@ -146,11 +148,12 @@
     if (!outcome || typeof outcome !== "object") {
       hideFailure();
       hideWarnings();
-    } else if (outcome.exit_status === 0) {
+    } else if (outcome.exit_status === EXIT.ok) {
       hideFailure();
-      showWarnings(outcome);
+      showWarnings(state.warning_lines);
     } else {
-      showFailure(outcome, typeof state.text === "string" ? state.text : outcome.message || outcome.error);
+      showFailure(outcome, typeof state.text === "string" ? state.text : outcome.message || outcome.error,
+                  state.warning_lines);
     }
   }
 

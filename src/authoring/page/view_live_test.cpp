@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
+
+#include "authoring/outcome/stato_uscita.h"
 
 namespace tratta {
 
 namespace {
 
 TEST(PaginaServita, WrapsThePageScriptAndAddsTheLiveScript) {
-  const std::string live = "<script data-live-page=\"7\">\n" + std::string(script_live()) + "</script>";
+  const std::string live = "<script data-live-page=\"7\" data-exit-statuses=\"" +
+                           stati_per_script() + "\">\n" + std::string(script_live()) + "</script>";
   struct Caso {
     const char* nome;
     std::string pagina, attesa;
@@ -35,9 +40,29 @@ TEST(PaginaServita, WrapsThePageScriptAndAddsTheLiveScript) {
 
 TEST(PaginaServita, TheWaitingPageCarriesTheLiveScriptOnly) {
   const std::string p = pagina_in_attesa(0);
-  EXPECT_NE(p.find("<script data-live-page=\"0\">"), std::string::npos);
+  EXPECT_NE(p.find("<script data-live-page=\"0\" data-exit-statuses=\""), std::string::npos);
   EXPECT_EQ(p.find("<script>"), std::string::npos);
   EXPECT_NE(p.find("</script></body></html>"), std::string::npos);
+}
+
+// The script knows the statuses only from its element: every status of the
+// table by its name, each name once, with its number.
+TEST(PaginaServita, TheLiveScriptIsHandedEveryExitStatusByName) {
+  std::istringstream coppie(stati_per_script());
+  std::set<std::string> visti;
+  size_t i = 0;
+  for (std::string coppia; coppie >> coppia; ++i) {
+    ASSERT_LT(i, std::size(kStatiUscita));
+    EXPECT_EQ(coppia, std::string(kStatiUscita[i].nome) + "=" +
+                          std::to_string(kStatiUscita[i].stato));
+    EXPECT_TRUE(visti.insert(coppia.substr(0, coppia.find('='))).second) << coppia;
+  }
+  EXPECT_EQ(i, std::size(kStatiUscita));
+  EXPECT_EQ(stati_per_script().find("  "), std::string::npos);
+  // No number of its own left in the script for a status.
+  for (const char* numero : {"=== 0", "=== 5", "!== 5", "\n    1: ", "\n    6: "}) {
+    EXPECT_EQ(script_live().find(numero), std::string::npos) << numero;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <httplib/httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "authoring/outcome/stato_uscita.h"
 #include "authoring/page/view_live.h"
 #include "platform/thread.h"
 
@@ -286,12 +287,16 @@ struct PageServer::Impl {
   std::string pagina = pagina_in_attesa(0);
   nlohmann::json esito;  // null before the first compile
   std::string detto;     // what went wrong, as the terminal tells it
+  std::vector<std::string> avvertenze;  // the warnings, as the terminal prints them
   bool fermo = false;
   std::size_t flussi = 0;  // event streams open
 
   /// The state as one event of the stream.
   std::string evento() const {
-    const nlohmann::json stato{{"page", numero_pagina}, {"outcome", esito}, {"text", detto}};
+    const nlohmann::json stato{{"page", numero_pagina},
+                               {"outcome", esito},
+                               {"text", detto},
+                               {"warning_lines", avvertenze}};
     return "event: state\ndata: " +
            stato.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n\n";
   }
@@ -429,10 +434,10 @@ std::string PageServer::address() const {
 }
 
 void PageServer::pubblica(const std::optional<std::string>& pagina, const std::string& esito_json,
-                          const std::string& detto) {
+                          const std::string& detto, std::vector<std::string> avvertenze) {
   Impl& s = *impl_;
   nlohmann::json esito = nlohmann::json::parse(esito_json, nullptr, false);
-  if (!esito.is_object()) esito = {{"message", esito_json}, {"exit_status", 4}};
+  if (!esito.is_object()) esito = {{"message", esito_json}, {"exit_status", kUscitaErroreSistema}};
   {
     std::lock_guard<std::mutex> lock(s.m);
     ++s.versione;
@@ -442,6 +447,7 @@ void PageServer::pubblica(const std::optional<std::string>& pagina, const std::s
     }
     s.esito = std::move(esito);
     s.detto = detto;
+    s.avvertenze = std::move(avvertenze);
   }
   s.cambiato.notify_all();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <variant>
 
@@ -60,10 +61,11 @@ class PageServer {
   /// writes it, becomes the page of `/` (its live variant), which the pages
   /// fetch; without one (the compile failed) the last good page stays.
   /// `esito_json` is the compile's outcome as compile's JSON, `detto` what
-  /// went wrong as the terminal tells it (empty when nothing did): the
-  /// pages show it, or the warnings, over the route.
+  /// went wrong as the terminal tells it (empty when nothing did), and
+  /// `avvertenze` the compile's warnings, each a line as the terminal
+  /// prints it: the pages show them, as they are, over the route.
   void pubblica(const std::optional<std::string>& pagina, const std::string& esito_json,
-                const std::string& detto = {});
+                const std::string& detto = {}, std::vector<std::string> avvertenze = {});
 
   /// Stops serving and joins its threads: every connection is cut and the
   /// event streams are ended, whatever their clients do. Safe to call more

@@ -224,13 +224,18 @@ TEST(PageServer, APublishedPageReachesTheStreamAndTheAddress) {
   EXPECT_NE(prima->body.find("data-live-page=\"0\""), std::string::npos);
 
   Ascoltatore pagina(a.server);
-  EXPECT_EQ(pagina.stato(ogni), (Json{{"page", 0}, {"outcome", nullptr}, {"text", ""}}));
+  EXPECT_EQ(pagina.stato(ogni), (Json{{"page", 0},
+                                      {"outcome", nullptr},
+                                      {"text", ""},
+                                      {"warning_lines", Json::array()}}));
 
   // A compile that wrote its files, with a warning: page and warning in
   // one state.
-  a.server.pubblica(kPagina, R"({"exit_status": 0, "warnings": [{"file": "T_30-.txt", "line": 84, "message": "x"}]})");
+  a.server.pubblica(kPagina, R"({"exit_status": 0, "warnings": [{"file": "T_30-.txt", "line": 84, "message": "x"}]})",
+                    "", {"T_30-.txt:84: warning: x"});
   Json stato = pagina.stato(pagina_n(1));
   EXPECT_EQ(stato["outcome"]["warnings"][0]["line"], 84);
+  EXPECT_EQ(stato["warning_lines"], Json::array({"T_30-.txt:84: warning: x"}));
   auto r = c.Get("/");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
@@ -434,6 +439,9 @@ TEST(PubblicaEsito, PublishesThePageOfAGoodCompileAndKeepsItOnAFailure) {
   Json stato = pagina.stato(pagina_n(1));
   EXPECT_EQ(stato["outcome"]["exit_status"], 0);
   EXPECT_EQ(stato["outcome"]["warnings"][0]["line"], 84);
+  // The warnings as the terminal prints them, made for the page.
+  const Json righe = Json::array({"work/Tratta_Valle3_30-.txt:84: warning: line skipped"});
+  EXPECT_EQ(stato["warning_lines"], righe);
   auto r = c.Get("/");
   ASSERT_TRUE(r);
   EXPECT_NE(r->body.find("data-kind=\"station\""), std::string::npos);
@@ -452,6 +460,7 @@ TEST(PubblicaEsito, PublishesThePageOfAGoodCompileAndKeepsItOnAFailure) {
   EXPECT_EQ(stato["page"], 1);
   EXPECT_EQ(stato["outcome"]["line"], 194);
   EXPECT_EQ(stato["outcome"]["warnings"][0]["line"], 84);
+  EXPECT_EQ(stato["warning_lines"], righe);
   EXPECT_EQ(stato["text"], riga_fallimento(guasto));
   EXPECT_NE(stato["text"].get<std::string>().find("work/Tratta_Valle3_30-.txt:194: code 7: "), std::string::npos);
 
@@ -463,6 +472,7 @@ TEST(PubblicaEsito, PublishesThePageOfAGoodCompileAndKeepsItOnAFailure) {
   stato = pagina.stato([](const Json& j) { return j["outcome"]["fatal"] == 1250; });
   EXPECT_EQ(stato["page"], 1);
   EXPECT_EQ(stato["text"], riga_fallimento(fatale));
+  EXPECT_EQ(stato["warning_lines"], Json::array());
   EXPECT_EQ(stato["text"].get<std::string>().rfind(" Errore n. 1250 (a stamp field was already taken); no file written. ", 0), 0u);
   r = c.Get("/");
   ASSERT_TRUE(r);
