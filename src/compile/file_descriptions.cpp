@@ -44,9 +44,9 @@ LetturaDescrizione leggi_descrizione(const OrigineDescrizione& origine, Descrizi
   LetturaDescrizione l;
   const platform::FileResult<platform::ReadOutcome> letto =
       origine.da_standard_input ? platform::read_standard_input(limite, byte)
-                                : platform::read_bounded(origine.percorso, limite, byte, tipi);
+                                : platform::read_bounded(origine.path, limite, byte, tipi);
   const std::string nome = std::string(d == Descrizione::kLinea ? "the line" : "the train") +
-                           " description '" + platform::path_to_utf8(origine.percorso) + "'";
+                           " description '" + platform::path_to_utf8(origine.path) + "'";
   if (!letto.ok()) {
     l.guasto = letto.error().text;
   } else if (letto.value() == platform::ReadOutcome::kTooLarge) {
@@ -114,7 +114,7 @@ std::optional<GuastoDescrizioni> FileDescriptions::leggi_entrambe() {
 std::string FileDescriptions::letta(Descrizione d) {
   const File& f = file(d);
   if (!consuma_ || f.origine.da_standard_input) return {};
-  const platform::FileStatus s = platform::delete_file(f.origine.percorso);
+  const platform::FileStatus s = platform::delete_file(f.origine.path);
   return s.ok() ? std::string() : s.error().text;
 }
 

@@ -19,12 +19,12 @@ namespace tratta {
 struct OrigineDescrizione {
   OrigineDescrizione() = default;
   OrigineDescrizione(std::filesystem::path file)  // NOLINT(google-explicit-constructor)
-      : percorso(std::move(file)) {}
+      : path(std::move(file)) {}
   /// The standard input, named "<stdin>" in messages.
   static OrigineDescrizione standard_input();
 
   /// The file, or for the standard input its name in messages.
-  std::filesystem::path percorso;
+  std::filesystem::path path;
   bool da_standard_input = false;
 };
 
@@ -81,7 +81,7 @@ class FileDescriptions final : public DescriptionSource {
   std::optional<GuastoDescrizioni> leggi_entrambe();
 
   const std::filesystem::path& nome(Descrizione d) const override {
-    return file(d).origine.percorso;
+    return file(d).origine.path;
   }
   TestoDescrizione apri(Descrizione d) override;
   std::string letta(Descrizione d) override;

@@ -148,7 +148,7 @@ OpzioniCompile leggi_opzioni(const std::vector<std::string>& argomenti,
   for (const OrigineDescrizione& d : {o.linea, o.treno}) {
     if (d.da_standard_input) continue;
     // Only looked at, never opened: a FIFO is read once, by the reading.
-    const fs::path& p = d.percorso;
+    const fs::path& p = d.path;
     std::error_code ec;
     const fs::file_status stato = fs::status(p, ec);
     // A loop of links, a folder that may not be looked into: said as found.
@@ -167,8 +167,8 @@ void compila(const OpzioniCompile& o, EsitoComando& e, std::ostream& err, platfo
   const std::vector<fs::path> uscite = uscite_compile(o);
   nomi_adatti(uscite);
   if (auto perche = ingresso_tra_le_uscite(
-          {{"the line description", o.linea.percorso, o.linea.da_standard_input},
-           {"the train description", o.treno.percorso, o.treno.da_standard_input}},
+          {{"the line description", o.linea.path, o.linea.da_standard_input},
+           {"the train description", o.treno.path, o.treno.da_standard_input}},
           uscite))
     throw UsoErrato{*perche};
   // Both read before anything else, so that an unreadable description is a

@@ -24,7 +24,7 @@ using Orologio = std::chrono::steady_clock;
 /// its folder is gone, or that it is missing.
 std::optional<std::string> descrizione_mancante(const OpzioniCompile& o) {
   const std::pair<const char*, const fs::path*> descrizioni[] = {
-      {"the line description", &o.linea.percorso}, {"the train description", &o.treno.percorso}};
+      {"the line description", &o.linea.path}, {"the train description", &o.treno.path}};
   for (const auto& [cosa, path] : descrizioni) {
     std::error_code ec;
     if (fs::exists(*path, ec)) continue;
@@ -164,9 +164,9 @@ int comando_watch(const std::vector<std::string>& argomenti, std::ostream& out,
       if (d->da_standard_input)
         throw UsoErrato{"watch reads the descriptions again at each save: name files, not '-'"};
       std::error_code ec;
-      if (!fs::is_regular_file(d->percorso, ec))
+      if (!fs::is_regular_file(d->path, ec))
         throw UsoErrato{"watch reads the descriptions again at each save: " +
-                        citato(d->percorso) + " is not a file"};
+                        citato(d->path) + " is not a file"};
     }
   } catch (const UsoErrato& u) {
     return riporta_compile(esito_uso_errato(u.messaggio), chiede_json(argomenti), out, err, "watch");
@@ -178,7 +178,7 @@ int comando_watch(const std::vector<std::string>& argomenti, std::ostream& out,
     return riporta_compile(e, o.json, out, err, "watch");
   };
   // Opened before the first compile: a save made meanwhile is not lost.
-  auto osservatore = platform::FolderWatch::open({o.linea.percorso, o.treno.percorso});
+  auto osservatore = platform::FolderWatch::open({o.linea.path, o.treno.path});
   if (!osservatore.ok()) return fallita(osservatore.error().text);
   platform::FolderWatch& w = osservatore.value();
   // The page server, when asked for, serves before the first compile, so
