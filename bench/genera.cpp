@@ -13,10 +13,10 @@
 
 namespace {
 
-void scrivi(const std::filesystem::path& percorso, const std::string& testo) {
-  std::ofstream out(percorso, std::ios::binary | std::ios::trunc);
+void scrivi(const std::filesystem::path& path, const std::string& testo) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(testo.data(), static_cast<std::streamsize>(testo.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write '" + percorso.string() + "'");
+  if (!out.flush()) throw std::runtime_error("cannot write '" + path.string() + "'");
 }
 
 }  // namespace
