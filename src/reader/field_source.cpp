@@ -233,7 +233,7 @@ void FieldSource::avverti(std::string messaggio, int riga) {
     return;
   }
   ++date_;
-  avvertenze_->push_back({percorso_, riga > 0 ? riga : riga_record_, std::move(messaggio)});
+  avvertenze_->push_back({path_, riga > 0 ? riga : riga_record_, std::move(messaggio)});
 }
 
 void FieldSource::dopo_record(uint64_t campi_prima, std::span<const DefinizioneRecord> proprie,
@@ -349,7 +349,7 @@ void FieldSource::concludi() {
                    avvertenze_->end(),
                    [](const Avvertenza& a, const Avvertenza& b) { return a.riga < b.riga; });
   if (soppresse_ > 0) {
-    avvertenze_->push_back({percorso_, riga_record_,
+    avvertenze_->push_back({path_, riga_record_,
                             std::to_string(soppresse_) +
                                 " more warning(s) about this description not shown"});
   }
@@ -384,7 +384,7 @@ std::string FieldSource::dettaglio_fallimento(std::string_view dettaglio) const 
 }
 
 void FieldSource::registra(Diagnosi d) {
-  d.file = percorso_;
+  d.file = path_;
   d.riga = riga_record_;
   if (d.causa.empty()) d.causa = causa_record_;
   tratta::registra(diagnosi_, std::move(d));

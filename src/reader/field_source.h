@@ -64,7 +64,7 @@ class FieldSource {
               std::vector<Avvertenza>* avvertenze = nullptr)
       : sorgente_(sorgente),
         quale_(quale),
-        percorso_(sorgente.nome(quale)),
+        path_(sorgente.nome(quale)),
         diagnosi_(diagnosi),
         avvertenze_(avvertenze) {}
 
@@ -177,7 +177,7 @@ class FieldSource {
     return true;
   }
 
-  const std::filesystem::path& percorso() const { return percorso_; }
+  const std::filesystem::path& path() const { return path_; }
 
   /// The record being read as the origin of an event at `posizione`.
   OrigineEvento origine(int32_t posizione) const {
@@ -187,7 +187,7 @@ class FieldSource {
  private:
   DescriptionSource& sorgente_;
   Descrizione quale_;
-  std::filesystem::path percorso_;
+  std::filesystem::path path_;
   Diagnosi& diagnosi_;
   std::optional<FieldReader> in_;
   /// After a record past the row ended the body: the lines after it that

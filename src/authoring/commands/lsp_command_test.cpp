@@ -91,7 +91,7 @@ TEST(ServeLsp, ServesOverStreams) {
               {"method", "textDocument/didOpen"},
               {"params",
                {{"textDocument",
-                 {{"uri", uri_da_percorso(dir / "P_linea.txt")}, {"text", testing::linea("pendeza, 1, 1\r\n")}}}}}}) +
+                 {{"uri", uri_from_path(dir / "P_linea.txt")}, {"text", testing::linea("pendeza, 1, 1\r\n")}}}}}}) +
       framed(richiesta(2, "shutdown")) + framed({{"jsonrpc", "2.0"}, {"method", "exit"}}));
   std::ostringstream out;
   EXPECT_EQ(serve_lsp(in, out, 0ms), 0);
@@ -99,7 +99,7 @@ TEST(ServeLsp, ServesOverStreams) {
   EXPECT_EQ(risposte(r), (std::vector<int>{1, 2}));
   EXPECT_TRUE(std::any_of(r.begin(), r.end(), [&](const Json& m) {
     return m.value("method", "") == "textDocument/publishDiagnostics" &&
-           m["params"]["uri"] == uri_da_percorso(dir / "P_1-.txt");
+           m["params"]["uri"] == uri_from_path(dir / "P_1-.txt");
   }));
 }
 

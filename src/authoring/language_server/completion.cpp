@@ -20,7 +20,7 @@ constexpr int kFormatSnippet = 2;
 
 nlohmann::json completion(const ServerState& s, const nlohmann::json& params) {
   const std::optional<std::filesystem::path> p =
-      percorso_da_uri(params.at("textDocument").at("uri").get<std::string>());
+      path_from_uri(params.at("textDocument").at("uri").get<std::string>());
   if (!p) return nlohmann::json::array();
   const std::vector<std::string> r = s.righe_di(*p);
   const int n = position_number(params.at("position").at("line"));

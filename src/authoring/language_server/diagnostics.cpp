@@ -27,7 +27,7 @@ constexpr int kSeverityWarning = 2;
 
 Json published(const fs::path& file, Json list) {
   return notification("textDocument/publishDiagnostics",
-                      {{"uri", uri_da_percorso(file)}, {"diagnostics", std::move(list)}});
+                      {{"uri", uri_from_path(file)}, {"diagnostics", std::move(list)}});
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ std::vector<Json> diagnostics(ServerState& s, const Coppia& c) {
     fatto.modello.nomi = nomi_predefiniti();
     MemoryDescriptions descrizioni(c.linea, *linea, c.treno, *treno);
     EsitoCompilazione esito;
-    memorizza_percorso(fatto.modello, 1, descrizioni, esito);
+    memorizza_percorso(fatto.modello, true, descrizioni, esito);
     fatto.valido = true;
     const Diagnosi& d = esito.diagnosi;
     if (d.codice_errore != 0) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<fs::path> documento(const MethodCall& call) {
-  return percorso_da_uri(call.params.at("textDocument").at("uri").get<std::string>());
+  return path_from_uri(call.params.at("textDocument").at("uri").get<std::string>());
 }
 
 /// Takes the document's new text; `aperto`: at its opening (compiled at

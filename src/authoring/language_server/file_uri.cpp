@@ -10,7 +10,7 @@ namespace tratta {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> percorso_da_uri(std::string_view uri) {
+std::optional<fs::path> path_from_uri(std::string_view uri) {
   constexpr std::string_view kSchema = "file://";
   if (uri.substr(0, kSchema.size()) != kSchema) return std::nullopt;
   uri.remove_prefix(kSchema.size());
@@ -32,7 +32,7 @@ std::optional<fs::path> percorso_da_uri(std::string_view uri) {
   return platform::path_from_utf8(byte);
 }
 
-std::string uri_da_percorso(const fs::path& p) {
+std::string uri_from_path(const fs::path& p) {
   const std::u8string generico = p.generic_u8string();
   const std::string testo(generico.begin(), generico.end());
   std::string out = "file://";

@@ -11,8 +11,8 @@ namespace tratta {
 
 /// The path of a file: URI ("file:///..."), percent escapes decoded;
 /// nothing for another scheme.
-std::optional<std::filesystem::path> percorso_da_uri(std::string_view uri);
+std::optional<std::filesystem::path> path_from_uri(std::string_view uri);
 /// The file: URI of an absolute path.
-std::string uri_da_percorso(const std::filesystem::path& p);
+std::string uri_from_path(const std::filesystem::path& p);
 
 }  // namespace tratta

@@ -77,7 +77,7 @@ nlohmann::json hover(const ServerState& s, const nlohmann::json& params) {
              std::to_string(posizione_di_segmento(segmento + 1)) + " m: round(" +
              std::to_string(metri) + " / " + std::to_string(kMetriSegmento) +
              (*approdo == Approdo::kEvento ? " + 1" : "") + ").";
-    if (std::optional<Coppia> c = s.coppie.coppia_di(punto_->percorso, s.documenti))
+    if (std::optional<Coppia> c = s.coppie.coppia_di(punto_->path, s.documenti))
       testo += record_nel_percorso(s, *c, segmento);
   }
   return {{"contents", {{"kind", "markdown"}, {"value", testo}}},

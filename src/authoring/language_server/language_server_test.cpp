@@ -28,7 +28,7 @@ struct Sessione {
   int prossimo_id = 1;
   std::vector<Json> ricevuti;
 
-  std::string uri(const std::string& nome) const { return uri_da_percorso(dir / nome); }
+  std::string uri(const std::string& nome) const { return uri_from_path(dir / nome); }
 
   /// Sends one message; keeps and gives back what came back, compiles
   /// that came due included.
@@ -190,7 +190,7 @@ TEST(LanguageServer, ChangesAreCompiledOnceTheTypingPauses) {
   LanguageServer server(std::chrono::milliseconds(100));
   const auto t0 = LanguageServer::Orologio::now();
   (void)server.ricevi(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})", t0);
-  const std::string uri = uri_da_percorso(dir / "P_linea.txt");
+  const std::string uri = uri_from_path(dir / "P_linea.txt");
   for (int i = 0; i < 5; ++i) {
     Json m = {{"jsonrpc", "2.0"},
               {"method", "textDocument/didChange"},

@@ -23,7 +23,7 @@ constexpr int kSymbolEvent = 24;
 
 nlohmann::json outline(const ServerState& s, const nlohmann::json& params) {
   const std::optional<std::filesystem::path> p =
-      percorso_da_uri(params.at("textDocument").at("uri").get<std::string>());
+      path_from_uri(params.at("textDocument").at("uri").get<std::string>());
   nlohmann::json out = nlohmann::json::array();
   if (!p) return out;
   const std::vector<std::string> r = s.righe_di(*p);

@@ -10,7 +10,7 @@ namespace tratta {
 
 std::optional<Punto> punto(const ServerState& s, const nlohmann::json& params) {
   const std::optional<std::filesystem::path> p =
-      percorso_da_uri(params.at("textDocument").at("uri").get<std::string>());
+      path_from_uri(params.at("textDocument").at("uri").get<std::string>());
   if (!p) return std::nullopt;
   const std::vector<std::string> r = s.righe_di(*p);
   const int n = position_number(params.at("position").at("line"));

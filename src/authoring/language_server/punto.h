@@ -15,7 +15,7 @@
 namespace tratta {
 
 struct Punto {
-  std::filesystem::path percorso;
+  std::filesystem::path path;
   std::string riga;
   int n;
   /// The record the line holds; nullptr for none.
