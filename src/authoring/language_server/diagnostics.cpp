@@ -32,7 +32,7 @@ Json published(const fs::path& file, Json list) {
 
 }  // namespace
 
-std::vector<Json> diagnostics(ServerState& s, const Coppia& c) {
+std::vector<Json> diagnostics(ServerState& s, const CoppiaDescrizioni& c) {
   const FileLetto linea_letta = s.testo_di(c.linea), treno_letto = s.testo_di(c.treno);
   const std::optional<std::string>& linea = linea_letta.byte;
   const std::optional<std::string>& treno = treno_letto.byte;
@@ -127,7 +127,7 @@ std::vector<Json> diagnostics(ServerState& s, const Coppia& c) {
 
 std::vector<Json> diagnostics_due(ServerState& s, std::chrono::steady_clock::time_point adesso) {
   std::vector<Json> uscita;
-  for (const Coppia& c : s.in_attesa.dovuti(adesso)) {
+  for (const CoppiaDescrizioni& c : s.in_attesa.dovuti(adesso)) {
     try {
       std::vector<Json> d = diagnostics(s, c);
       uscita.insert(uscita.end(), d.begin(), d.end());

@@ -16,7 +16,7 @@ namespace tratta {
 
 /// Compiles pair `c` and gives the publishDiagnostics notifications of its
 /// documents; keeps what it compiled in `s`.
-std::vector<nlohmann::json> diagnostics(ServerState& s, const Coppia& c);
+std::vector<nlohmann::json> diagnostics(ServerState& s, const CoppiaDescrizioni& c);
 
 /// Compiles the pairs whose time has come by `adesso`: their diagnostics,
 /// and a line for the editor's log for a pair whose compile failed.

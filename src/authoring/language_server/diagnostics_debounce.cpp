@@ -9,8 +9,8 @@ std::optional<DiagnosticsDebounce::Orologio::time_point> DiagnosticsDebounce::sc
   return prima;
 }
 
-std::vector<Coppia> DiagnosticsDebounce::dovuti(Orologio::time_point adesso) {
-  std::vector<Coppia> out;
+std::vector<CoppiaDescrizioni> DiagnosticsDebounce::dovuti(Orologio::time_point adesso) {
+  std::vector<CoppiaDescrizioni> out;
   for (auto it = in_attesa_.begin(); it != in_attesa_.end();) {
     if (it->second > adesso) {
       ++it;

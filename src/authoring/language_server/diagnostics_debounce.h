@@ -17,17 +17,17 @@ class DiagnosticsDebounce {
   using Orologio = std::chrono::steady_clock;
 
   /// Pair `c` is compiled at `quando` (and not before).
-  void rimanda(const Coppia& c, Orologio::time_point quando) { in_attesa_[c] = quando; }
+  void rimanda(const CoppiaDescrizioni& c, Orologio::time_point quando) { in_attesa_[c] = quando; }
   /// Pair `c` waits no more.
-  void togli(const Coppia& c) { in_attesa_.erase(c); }
+  void togli(const CoppiaDescrizioni& c) { in_attesa_.erase(c); }
   /// When the next compile is due; nothing when none waits.
   std::optional<Orologio::time_point> scadenza() const;
   /// The pairs whose time has come by `adesso`, taken out, in order.
-  std::vector<Coppia> dovuti(Orologio::time_point adesso);
+  std::vector<CoppiaDescrizioni> dovuti(Orologio::time_point adesso);
   std::size_t size() const { return in_attesa_.size(); }
 
  private:
-  std::map<Coppia, Orologio::time_point> in_attesa_;
+  std::map<CoppiaDescrizioni, Orologio::time_point> in_attesa_;
 };
 
 }  // namespace tratta

@@ -23,7 +23,7 @@ void testo_nuovo(MethodCall& call, const fs::path& p, std::string testo, bool ap
   ServerState& s = call.stato;
   s.documenti.metti(p, std::move(testo));
   if (aperto) s.coppie.rilista(p, s.documenti, call.adesso);
-  if (std::optional<Coppia> c = s.coppie.coppia_di(p, s.documenti, call.adesso))
+  if (std::optional<CoppiaDescrizioni> c = s.coppie.coppia_di(p, s.documenti, call.adesso))
     s.in_attesa.rimanda(*c, aperto ? call.adesso : call.adesso + s.ritardo);
 }
 
@@ -50,7 +50,7 @@ nlohmann::json did_save(MethodCall& call) {
   if (!p) return nullptr;
   ServerState& s = call.stato;
   s.coppie.rilista(*p, s.documenti, call.adesso);
-  if (std::optional<Coppia> c = s.coppie.coppia_di(*p, s.documenti, call.adesso))
+  if (std::optional<CoppiaDescrizioni> c = s.coppie.coppia_di(*p, s.documenti, call.adesso))
     s.in_attesa.rimanda(*c, call.adesso);
   return nullptr;
 }
@@ -62,7 +62,7 @@ nlohmann::json did_close(MethodCall& call) {
   s.documenti.chiudi(*p);
   clear_diagnostics(s, *p, call.uscita);
   s.coppie.rilista(*p, s.documenti, call.adesso);
-  const std::optional<Coppia> c = s.coppie.coppia_di(*p, s.documenti, call.adesso);
+  const std::optional<CoppiaDescrizioni> c = s.coppie.coppia_di(*p, s.documenti, call.adesso);
   if (!c) return nullptr;
   if (s.documenti.aperto(c->linea) || s.documenti.aperto(c->treno)) {
     // Its partner, open, now reads it from the disk.

@@ -34,7 +34,7 @@ std::string descrizione_campi(const DefinizioneRecord& r) {
 
 /// Segment `i`'s record in the route file of `c`'s last compile; empty
 /// when the pair did not compile or has no such segment.
-std::string record_nel_percorso(const ServerState& s, const Coppia& c, int64_t i) {
+std::string record_nel_percorso(const ServerState& s, const CoppiaDescrizioni& c, int64_t i) {
   const auto fatto = s.compilati.find(c);
   if (fatto == s.compilati.end() || !fatto->second.valido || i < 0 ||
       i > fatto->second.modello.ultimo_segmento ||
@@ -77,7 +77,7 @@ nlohmann::json hover(const ServerState& s, const nlohmann::json& params) {
              std::to_string(posizione_di_segmento(segmento + 1)) + " m: round(" +
              std::to_string(metri) + " / " + std::to_string(kMetriSegmento) +
              (*approdo == Approdo::kEvento ? " + 1" : "") + ").";
-    if (std::optional<Coppia> c = s.coppie.coppia_di(punto_->path, s.documenti))
+    if (std::optional<CoppiaDescrizioni> c = s.coppie.coppia_di(punto_->path, s.documenti))
       testo += record_nel_percorso(s, *c, segmento);
   }
   return {{"contents", {{"kind", "markdown"}, {"value", testo}}},

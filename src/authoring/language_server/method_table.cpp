@@ -39,7 +39,7 @@ void coppia_delle_opzioni(MethodCall& call) {
         log_message("initializationOptions: the pair {\"line\": \"" + l + "\", \"train\": \"" + t +
                     "\"} names no two files; the descriptions are paired by their names"));
   } else {
-    call.stato.coppie.fissa(Coppia{linea, treno});
+    call.stato.coppie.fissa(CoppiaDescrizioni{linea, treno});
   }
 }
 

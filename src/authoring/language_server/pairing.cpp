@@ -45,7 +45,7 @@ void Pairing::rilista(const fs::path& p, const OpenDocuments& aperti,
   elenchi_[cartella] = {elenca(cartella), adesso};
 }
 
-std::optional<Coppia> Pairing::coppia_di(const fs::path& p, const OpenDocuments& aperti,
+std::optional<CoppiaDescrizioni> Pairing::coppia_di(const fs::path& p, const OpenDocuments& aperti,
                                          std::optional<Orologio::time_point> adesso) const {
   if (fissa_ && (p == fissa_->linea || p == fissa_->treno)) return fissa_;
   const std::string nome = platform::path_to_utf8(p.filename());
@@ -76,11 +76,11 @@ std::optional<Coppia> Pairing::coppia_di(const fs::path& p, const OpenDocuments&
       if (!aperti.aperti_in(cartella)) elenchi_.erase(cartella);
     }
     if (!treno) return std::nullopt;
-    return Coppia{p, cartella / platform::path_from_utf8(*treno)};
+    return CoppiaDescrizioni{p, cartella / platform::path_from_utf8(*treno)};
   }
   if (const std::optional<NomiScenario> t = nomi_da_descrizione_treno(nome)) {
     const NomiScenario linea{t->nome_scenario, {}};
-    return Coppia{cartella / platform::path_from_utf8(nome_descrizione_linea(linea)), p};
+    return CoppiaDescrizioni{cartella / platform::path_from_utf8(nome_descrizione_linea(linea)), p};
   }
   return std::nullopt;
 }

@@ -25,9 +25,9 @@
 namespace tratta {
 
 /// A line description and its train description.
-struct Coppia {
+struct CoppiaDescrizioni {
   std::filesystem::path linea, treno;
-  bool operator<(const Coppia& o) const {
+  bool operator<(const CoppiaDescrizioni& o) const {
     return std::tie(linea, treno) < std::tie(o.linea, o.treno);
   }
 };
@@ -35,7 +35,7 @@ struct Coppia {
 class Pairing {
  public:
   /// From now on `c`'s two files pair with each other, whatever their names.
-  void fissa(Coppia c) { fissa_ = std::move(c); }
+  void fissa(CoppiaDescrizioni c) { fissa_ = std::move(c); }
   /// True when `p` is a line description (by the fixed pair, or its name).
   bool descrive_linea(const std::filesystem::path& p) const;
   using Orologio = std::chrono::steady_clock;
@@ -43,8 +43,9 @@ class Pairing {
   /// names no partner is made again: at once when no time is given, else
   /// when it is a second old at `adesso` (the time of a message, so that
   /// keystrokes do not list the folder each).
-  std::optional<Coppia> coppia_di(const std::filesystem::path& p, const OpenDocuments& aperti,
-                                  std::optional<Orologio::time_point> adesso = {}) const;
+  std::optional<CoppiaDescrizioni> coppia_di(
+      const std::filesystem::path& p, const OpenDocuments& aperti,
+      std::optional<Orologio::time_point> adesso = {}) const;
   /// Lists the folder of `p` again: a document of it opened, was saved or
   /// closed (at `adesso`). A folder with no document open is let go.
   void rilista(const std::filesystem::path& p, const OpenDocuments& aperti,
@@ -56,7 +57,7 @@ class Pairing {
   /// The train descriptions' names in `cartella`, as the disk shows them.
   static std::set<std::string> elenca(const std::filesystem::path& cartella);
 
-  std::optional<Coppia> fissa_;
+  std::optional<CoppiaDescrizioni> fissa_;
   struct Elenco {
     /// The folder's train descriptions (UTF-8 names).
     std::set<std::string> treni;

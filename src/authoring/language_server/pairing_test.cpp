@@ -25,7 +25,7 @@ TEST(Pairing, TheFoldersListingIsKeptBetweenKeystrokes) {
 
   testing::write_bytes(dir / "Q_2-.txt", "");
   EXPECT_FALSE(coppie.coppia_di(linea, aperti, t0 + 500ms));
-  std::optional<Coppia> c = coppie.coppia_di(linea, aperti, t0 + 1s);
+  std::optional<CoppiaDescrizioni> c = coppie.coppia_di(linea, aperti, t0 + 1s);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->treno, dir / "Q_2-.txt");
 

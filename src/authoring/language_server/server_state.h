@@ -35,7 +35,7 @@ struct ServerState {
   OpenDocuments documenti;
   Pairing coppie;
   DiagnosticsDebounce in_attesa;
-  std::map<Coppia, Compilato> compilati;
+  std::map<CoppiaDescrizioni, Compilato> compilati;
   /// The documents that were given diagnostics, so that a mend clears them.
   std::set<std::filesystem::path> con_diagnostica;
 
