@@ -668,7 +668,7 @@ int misura(const Opzioni& o, const fs::path& radice) {
           return {};
         });
     (void)server.ricevi(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
-    const std::string uri = tratta::uri_da_percorso(cartella / "Tratta_Valle3_linea.txt");
+    const std::string uri = tratta::uri_from_path(cartella / "Tratta_Valle3_linea.txt");
     tratta::LanguageServer::Json apri = {
         {"jsonrpc", "2.0"},
         {"method", "textDocument/didOpen"},
@@ -676,7 +676,7 @@ int misura(const Opzioni& o, const fs::path& radice) {
     (void)server.ricevi(apri.dump());
     // The partner open too: the pair is found among the open documents.
     apri["params"]["textDocument"] = {
-        {"uri", tratta::uri_da_percorso(cartella / "Tratta_Valle3_30-.txt")},
+        {"uri", tratta::uri_from_path(cartella / "Tratta_Valle3_30-.txt")},
         {"text", tratta::decode_windows1252(treno)}};
     (void)server.ricevi(apri.dump());
     (void)server.compila_dovuti(Orologio::now() + std::chrono::hours(1));
